@@ -1,0 +1,30 @@
+// ImageDecoder: reads an encoded image's stored size and makes a small thumbnail of it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/image.h"
+
+namespace ravelstash {
+
+struct Thumbnail {
+  std::shared_ptr<const Image> image;  // point size equal to the pixel size
+  // The stored size of the full image, before any orientation is applied; 0 by 0 when the
+  // header does not say.
+  PixelSize fullSize;
+};
+
+class ImageDecoder {
+ public:
+  virtual ~ImageDecoder() = default;
+
+  // A thumbnail at most `maxPixelSize` pixels on its longer side, orientation applied; absent
+  // when the bytes are not an image this decoder can read, or claim an absurd pixel count.
+  virtual std::optional<Thumbnail> thumbnail(std::span<const std::uint8_t> data,
+                                             int maxPixelSize) = 0;
+};
+
+}  // namespace ravelstash

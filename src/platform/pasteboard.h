@@ -1,0 +1,51 @@
+// Pasteboard: the system clipboard as the capture, monitor and paste logic see it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/representation.h"
+
+namespace ravelstash {
+
+// One item of the clipboard's current content. Valid until the content changes.
+class PasteboardItem {
+ public:
+  virtual ~PasteboardItem() = default;
+
+  // The item's type identifiers in the owner's own order.
+  virtual std::vector<std::string> types() = 0;
+
+  // The bytes offered for `type`, or absent when the owner gives none. Data longer than
+  // `maxLength` may also come back absent: a caller that would drop it anyway lets the
+  // implementation discard it while reading instead of holding it.
+  virtual std::optional<Bytes> dataForType(const std::string& type, std::int64_t maxLength) = 0;
+};
+
+class Pasteboard {
+ public:
+  virtual ~Pasteboard() = default;
+
+  // Changes whenever any process, this one included, replaces the content; stays the same
+  // otherwise.
+  virtual std::int64_t changeCount() = 0;
+
+  // The type identifiers of all items; empty when there is nothing.
+  virtual std::vector<std::string> types() = 0;
+
+  // The items of the current content in order; empty when there is nothing to capture.
+  virtual std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() = 0;
+
+  // Empties the clipboard and starts a new change.
+  virtual void clearContents() = 0;
+
+  // Writes one clipboard item per inner list, its representations in the given order. The
+  // `changeCount` read right after is the count of this write.
+  virtual void writeObjects(const std::vector<std::vector<Representation>>& items) = 0;
+};
+
+}  // namespace ravelstash
