@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -11,7 +10,7 @@
 namespace ravelstash {
 
 struct Thumbnail {
-  std::shared_ptr<const Image> image;  // point size equal to the pixel size
+  Image image;  // point size equal to the pixel size; the caller decides how it is drawn
   // The stored size of the full image, before any orientation is applied; 0 by 0 when the
   // header does not say.
   PixelSize fullSize;

@@ -1,0 +1,28 @@
+# make run   - install what is missing, build, start Ravelstash
+# make test  - install what is missing, build, run every test (what CI runs)
+# make bench - build the benchmarks in Release and run them (reports, never a pass/fail)
+BUILD ?= build
+BENCH_BUILD ?= build-bench
+
+.PHONY: deps build test run bench
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)
+
+test: build
+	@scripts/check-layers .
+	@ctest --test-dir $(BUILD) --output-on-failure -j2
+
+run: build
+	@if [ -x $(BUILD)/src/app/ravelstash ]; then exec $(BUILD)/src/app/ravelstash; \
+	else echo "ravelstash: only the capture library is built so far; the program itself is not there yet."; fi
+
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVELSTASH_TESTS=OFF \
+	  -DRAVELSTASH_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) --target rs_bench
+	@$(BENCH_BUILD)/bench/rs_bench $(BENCH_ARGS)

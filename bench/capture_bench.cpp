@@ -1,0 +1,76 @@
+// Hot paths of recording one copy: capture with hashing, and classification of large images.
+#include <benchmark/benchmark.h>
+
+#include "capture/clipboard_item.h"
+#include "platform/linux/gio_type_descriptions.h"
+#include "platform/linux/linux_rich_text.h"
+#include "platform/linux/vips_image_decoder.h"
+#include "support/fake_pasteboard.h"
+#include "support/image_fixtures.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr std::int64_t kBudget = 20 << 20;  // the default size limit
+
+struct Decoders {
+  VipsImageDecoder images;
+  LinuxRichText richText;
+  GioTypeDescriptions types;
+  ContentDecoders all{images, richText, types};
+};
+
+void captureOf20MiB(benchmark::State& state) {
+  Decoders decoders;
+  FakePasteboard pasteboard;
+  pasteboard.setContents({{{"application/x-ravelstash-blob", std::string(kBudget, 'x')}}});
+  for (auto _ : state) {
+    auto item = ClipboardItem::capture(pasteboard, kBudget, decoders.all);
+    benchmark::DoNotOptimize(item);
+  }
+  state.SetBytesProcessed(state.iterations() * kBudget);
+}
+BENCHMARK(captureOf20MiB)->Unit(benchmark::kMillisecond);
+
+void contentHash(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const ClipboardItem::Representations representations = {
+      {{"UTF8_STRING", Bytes(std::string(size, 'h'))}, {"text/html", Bytes(std::string(64, 'x'))}}};
+  for (auto _ : state) benchmark::DoNotOptimize(ClipboardItem::hashOf(representations));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+BENCHMARK(contentHash)->Arg(1 << 10)->Arg(1 << 20)->Arg(20 << 20);
+
+void detectKindOfImage(benchmark::State& state, const std::string& type,
+                       std::vector<std::uint8_t> (*make)()) {
+  const std::vector<std::uint8_t> encoded = make();
+  Decoders decoders;
+  const ClipboardItem::Representations representations = {
+      {{type, Bytes(std::vector<std::uint8_t>(encoded))}}};
+  for (auto _ : state) {
+    auto kind = ClipboardItem::detectKind(representations, decoders.all);
+    if (!std::holds_alternative<ClipboardItem::Kind::Image>(kind.value)) {
+      state.SkipWithError("not classified as an image");
+      break;
+    }
+    benchmark::DoNotOptimize(kind);
+  }
+  state.counters["encoded_MB"] = static_cast<double>(encoded.size()) / 1e6;
+}
+
+// An uncompressed RGB TIFF of about 20 MB.
+constexpr int kTiffSide = 2582;
+
+std::vector<std::uint8_t> jpeg6000x4000() { return fixtures::jpeg(6000, 4000); }
+std::vector<std::uint8_t> png4000x3000() { return fixtures::png(4000, 3000); }
+std::vector<std::uint8_t> tiff20MB() { return fixtures::tiff(kTiffSide, kTiffSide); }
+
+BENCHMARK_CAPTURE(detectKindOfImage, jpeg_6000x4000, "image/jpeg", jpeg6000x4000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectKindOfImage, png_4000x3000, "image/png", png4000x3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectKindOfImage, tiff_20MB, "image/tiff", tiff20MB)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ravelstash

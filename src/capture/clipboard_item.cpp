@@ -1,0 +1,241 @@
+#include "capture/clipboard_item.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+#include <set>
+
+#include "capture/file_urls.h"
+#include "capture/pasteboard_types.h"
+#include "capture/text_preview.h"
+#include "platform/image_decoder.h"
+#include "platform/pasteboard.h"
+#include "platform/rich_text.h"
+
+namespace ravelstash {
+namespace {
+
+namespace types = pasteboard_types;
+
+// Longer side of a thumbnail; rows draw it at half size on double-density screens.
+constexpr double kThumbnailPixelSize = 480;
+// Characters a text row can show; the full text stays in the representations.
+constexpr std::int64_t kPreviewCharacters = 300;
+
+// Hashes are compared only within one run, so each run picks its own seed: equal content is
+// recognised, while hash values reveal nothing across runs.
+std::uint64_t hashSeed() {
+  static const std::uint64_t seed = [] {
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) | device();
+  }();
+  return seed;
+}
+
+struct HashState {
+  HashState() : state(XXH3_createState()) { XXH3_64bits_reset_withSeed(state, hashSeed()); }
+  ~HashState() { XXH3_freeState(state); }
+  HashState(const HashState&) = delete;
+  HashState& operator=(const HashState&) = delete;
+
+  void add(std::uint64_t value) { XXH3_64bits_update(state, &value, sizeof value); }
+  // Length first, so that neighbouring buffers cannot trade bytes and hash the same.
+  void add(std::string_view bytes) {
+    add(std::uint64_t{bytes.size()});
+    XXH3_64bits_update(state, bytes.data(), bytes.size());
+  }
+
+  XXH3_state_t* state;
+};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool isUtf8TextType(std::string_view type) {
+  return std::find(types::kUtf8Text.begin(), types::kUtf8Text.end(), type) !=
+             types::kUtf8Text.end() ||
+         equalsIgnoringCase(type, types::kUtf8TextMime);
+}
+
+// The first representation whose type is one of `wanted`, in the item's own order.
+template <typename Predicate>
+const Representation* firstWhere(const std::vector<Representation>& in, Predicate wanted) {
+  const auto it =
+      std::find_if(in.begin(), in.end(), [&](const Representation& r) { return wanted(r.type); });
+  return it == in.end() ? nullptr : &*it;
+}
+
+template <std::size_t N>
+const Representation* firstOf(const std::array<std::string_view, N>& wanted,
+                              const std::vector<Representation>& in) {
+  return firstWhere(in, [&](std::string_view type) {
+    return std::find(wanted.begin(), wanted.end(), type) != wanted.end();
+  });
+}
+
+// Rich-text owners (LibreOffice) end their data with NUL bytes that are no part of it.
+std::span<const std::uint8_t> withoutTrailingNuls(const Bytes& data) {
+  auto bytes = data.span();
+  while (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
+  return bytes;
+}
+
+std::optional<std::string> utf8Text(const Representation* representation) {
+  if (representation == nullptr) return std::nullopt;
+  const std::string_view text = representation->data.view();
+  if (!text_preview::isValidUtf8(text)) return std::nullopt;
+  return std::string(text);
+}
+
+std::vector<std::string> fileUrls(const std::vector<Representation>& in) {
+  const Representation* found = firstWhere(in, [](std::string_view type) {
+    return type == types::kFileUrl ||
+           std::find(types::kFileUrlLists.begin(), types::kFileUrlLists.end(), type) !=
+               types::kFileUrlLists.end();
+  });
+  if (found == nullptr) return {};
+  const std::string_view text = found->data.view();
+  if (found->type == types::kFileUrl) {
+    if (!text_preview::isValidUtf8(text)) return {};
+    if (auto url = file_urls::parseUrl(text)) return {std::move(*url)};
+    return {};
+  }
+  std::vector<std::string> urls = file_urls::parseList(text);
+  std::erase_if(urls, [](const std::string& url) { return !text_preview::isValidUtf8(url); });
+  return urls;
+}
+
+std::optional<std::string> text(const std::vector<Representation>& in, RichText& richText) {
+  const Representation* plain = firstWhere(in, isUtf8TextType);
+  if (plain == nullptr) {
+    plain = firstWhere(in, [](std::string_view type) { return type == types::kPlainText; });
+  }
+  if (auto decoded = utf8Text(plain)) return decoded;
+  if (const Representation* rtf = firstOf(types::kRtf, in)) {
+    if (auto decoded = richText.plainTextFromRtf(withoutTrailingNuls(rtf->data))) return decoded;
+  }
+  if (const Representation* html = firstOf(types::kHtml, in)) {
+    if (auto decoded = richText.plainTextFromHtml(withoutTrailingNuls(html->data))) {
+      return decoded;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const std::string_view> ClipboardItem::imageTypes() { return types::kImageTypes; }
+
+std::optional<ClipboardItem> ClipboardItem::capture(Pasteboard& from, std::int64_t maxBytes,
+                                                    const ContentDecoders& decoders) {
+  const auto items = from.pasteboardItems();
+  if (items.empty()) return std::nullopt;
+
+  std::int64_t total = 0;
+  Representations kept;
+  for (const auto& item : items) {
+    std::vector<Representation> list;
+    std::set<std::string> seen;
+    bool budgetSpent = false;
+    for (const std::string& type : item->types()) {
+      if (total >= maxBytes) {
+        budgetSpent = true;
+        break;
+      }
+      if (!seen.insert(type).second) continue;
+      std::optional<Bytes> data = item->dataForType(type, maxBytes - total);
+      if (!data) continue;
+      const auto length = static_cast<std::int64_t>(data->size());
+      // Too large for what is left; a later, smaller representation may still fit.
+      if (length > maxBytes - total) continue;
+      list.push_back({type, std::move(*data)});
+      total += length;
+    }
+    // What an item gave before the budget ran out is kept: it is within the budget.
+    if (!list.empty()) kept.push_back(std::move(list));
+    if (budgetSpent) break;
+  }
+  if (kept.empty()) return std::nullopt;
+
+  auto fields = std::make_shared<Fields>();
+  fields->contentHash = hashOf(kept);
+  fields->kind = detectKind(kept, decoders);
+  fields->id = Uuid::random();
+  fields->date = std::chrono::system_clock::now();
+  fields->byteCount = total;
+  fields->representations = std::move(kept);
+  return ClipboardItem(std::move(fields));
+}
+
+std::optional<Bytes> ClipboardItem::data(std::string_view ofType,
+                                         const std::vector<Representation>& in) {
+  const Representation* found =
+      firstWhere(in, [&](std::string_view type) { return type == ofType; });
+  if (found == nullptr) return std::nullopt;
+  return found->data;
+}
+
+std::int64_t ClipboardItem::hashOf(const Representations& representations) {
+  HashState hasher;
+  hasher.add(std::uint64_t{representations.size()});
+  for (const auto& list : representations) {
+    hasher.add(std::uint64_t{list.size()});
+    for (const auto& representation : list) {
+      hasher.add(representation.type);
+      hasher.add(representation.data.view());
+    }
+  }
+  return static_cast<std::int64_t>(XXH3_64bits_digest(hasher.state));
+}
+
+ClipboardItem::Kind ClipboardItem::detectKind(const Representations& of,
+                                              const ContentDecoders& decoders) {
+  std::vector<std::string> urls;
+  for (const auto& list : of) {
+    for (auto& url : fileUrls(list)) urls.push_back(std::move(url));
+  }
+  if (!urls.empty()) {
+    ThemeIcon icon = decoders.types.iconForFile(file_urls::path(urls.front()));
+    return {Kind::Files{std::move(urls), std::move(icon)}};
+  }
+
+  for (const auto& list : of) {
+    for (const std::string_view type : imageTypes()) {
+      const auto bytes = data(type, list);
+      if (!bytes) continue;
+      if (auto image = downsample(*bytes, kThumbnailPixelSize, decoders.images)) {
+        return {std::move(*image)};
+      }
+    }
+  }
+
+  for (const auto& list : of) {
+    if (auto found = text(list, decoders.richText)) {
+      return {Kind::Text{text_preview::preview(*found, kPreviewCharacters),
+                         text_preview::characterCount(*found)}};
+    }
+  }
+
+  if (of.empty() || of.front().empty()) return {Kind::Other{"Unknown content"}};
+  const std::string& type = of.front().front().type;
+  return {Kind::Other{decoders.types.description(type).value_or(type)}};
+}
+
+std::optional<ClipboardItem::Kind::Image> ClipboardItem::downsample(const Bytes& data,
+                                                                    double maxPixelSize,
+                                                                    ImageDecoder& decoder) {
+  auto decoded = decoder.thumbnail(data.span(), static_cast<int>(maxPixelSize));
+  if (!decoded) return std::nullopt;
+  // Drawn at double density: a 480-pixel thumbnail is 240 points wide.
+  decoded->image.pointWidth = decoded->image.pixelWidth * 0.5;
+  decoded->image.pointHeight = decoded->image.pixelHeight * 0.5;
+  return Kind::Image{std::make_shared<const Image>(std::move(decoded->image)), decoded->fullSize};
+}
+
+}  // namespace ravelstash

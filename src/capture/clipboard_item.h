@@ -1,0 +1,96 @@
+// ClipboardItem: one immutable snapshot of the clipboard, with its classification and hash.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "capture/uuid.h"
+#include "platform/bytes.h"
+#include "platform/image.h"
+#include "platform/representation.h"
+#include "platform/type_descriptions.h"
+
+namespace ravelstash {
+
+class ImageDecoder;
+class Pasteboard;
+class RichText;
+
+// The decoders that classification needs; all owned elsewhere.
+struct ContentDecoders {
+  ImageDecoder& images;
+  RichText& richText;
+  TypeDescriptions& types;
+};
+
+class ClipboardItem {
+ public:
+  struct Kind {
+    struct Text {
+      std::string preview;          // at most 300 characters of the trimmed text
+      std::int64_t characterCount;  // of the whole untrimmed text
+    };
+    struct Image {
+      std::shared_ptr<const ravelstash::Image> thumbnail;
+      PixelSize pixelSize;  // of the full image as stored; 0 by 0 when unknown
+    };
+    struct Files {
+      std::vector<std::string> urls;
+      ThemeIcon icon;  // of the first file
+    };
+    struct Other {
+      std::string description;
+    };
+    std::variant<Text, Image, Files, Other> value;
+  };
+
+  using Representations = std::vector<std::vector<Representation>>;
+
+  // The type identifiers tried as images, in order.
+  static std::span<const std::string_view> imageTypes();
+
+  // Snapshots the clipboard within a budget of `maxBytes`; absent when nothing was kept.
+  static std::optional<ClipboardItem> capture(Pasteboard& from, std::int64_t maxBytes,
+                                              const ContentDecoders& decoders);
+
+  // The content hash of representations: equal sequences hash equal within one run.
+  static std::int64_t hashOf(const Representations& representations);
+
+  // The classification and preview of representations; used by `capture`.
+  static Kind detectKind(const Representations& of, const ContentDecoders& decoders);
+
+  const Uuid& id() const { return fields_->id; }
+  std::chrono::system_clock::time_point date() const { return fields_->date; }
+  const Representations& representations() const { return fields_->representations; }
+  const Kind& kind() const { return fields_->kind; }
+  std::int64_t byteCount() const { return fields_->byteCount; }
+  std::int64_t contentHash() const { return fields_->contentHash; }
+
+ private:
+  struct Fields {
+    Uuid id;
+    std::chrono::system_clock::time_point date;
+    Representations representations;
+    Kind kind;
+    std::int64_t byteCount = 0;
+    std::int64_t contentHash = 0;
+  };
+
+  explicit ClipboardItem(std::shared_ptr<const Fields> fields) : fields_(std::move(fields)) {}
+
+  static std::optional<Bytes> data(std::string_view ofType, const std::vector<Representation>& in);
+  static std::optional<Kind::Image> downsample(const Bytes& data, double maxPixelSize,
+                                               ImageDecoder& decoder);
+
+  // Never modified after capture, so copies share it: copying an item copies a pointer.
+  std::shared_ptr<const Fields> fields_;
+};
+
+}  // namespace ravelstash

@@ -1,0 +1,32 @@
+// The clipboard type identifiers the program understands: the documented names and, beside
+// them, the X11 target names that carry the same content on Linux.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace ravelstash::pasteboard_types {
+
+// Reliably UTF-8 text. Bare "text/plain" is only a fallback (GTK sends it ASCII-escaped).
+inline constexpr std::array<std::string_view, 2> kUtf8Text = {"public.utf8-plain-text",
+                                                              "UTF8_STRING"};
+// Matched case-insensitively on its charset parameter, so listed apart.
+inline constexpr std::string_view kUtf8TextMime = "text/plain;charset=utf-8";
+inline constexpr std::string_view kPlainText = "text/plain";
+
+inline constexpr std::array<std::string_view, 3> kRtf = {"public.rtf", "text/rtf",
+                                                         "application/rtf"};
+inline constexpr std::array<std::string_view, 2> kHtml = {"public.html", "text/html"};
+
+// One URL per representation.
+inline constexpr std::string_view kFileUrl = "public.file-url";
+// Lists of URLs, one per line.
+inline constexpr std::array<std::string_view, 2> kFileUrlLists = {"text/uri-list",
+                                                                  "x-special/gnome-copied-files"};
+
+// Tried as images in this order; each documented name is followed by its Linux names.
+inline constexpr std::array<std::string_view, 11> kImageTypes = {
+    "public.png",         "image/png", "public.tiff", "image/tiff", "public.jpeg", "image/jpeg",
+    "com.compuserve.gif", "image/gif", "public.heic", "image/heic", "image/heif"};
+
+}  // namespace ravelstash::pasteboard_types

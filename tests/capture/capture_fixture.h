@@ -1,0 +1,39 @@
+// Shared set-up of the capture tests: a fake clipboard and the real Linux decoders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "capture/clipboard_item.h"
+#include "platform/linux/gio_type_descriptions.h"
+#include "platform/linux/linux_rich_text.h"
+#include "platform/linux/vips_image_decoder.h"
+#include "support/fake_pasteboard.h"
+
+namespace ravelstash {
+
+class CaptureFixture : public ::testing::Test {
+ protected:
+  std::optional<ClipboardItem> capture(std::vector<FakePasteboard::Item> items,
+                                       std::int64_t maxBytes = 20 << 20) {
+    pasteboard_.setContents(std::move(items));
+    return ClipboardItem::capture(pasteboard_, maxBytes, decoders_);
+  }
+
+  ClipboardItem::Kind kind(std::vector<FakePasteboard::Item> items) {
+    auto item = capture(std::move(items));
+    EXPECT_TRUE(item.has_value());
+    return item ? item->kind() : ClipboardItem::Kind{};
+  }
+
+  static std::string bytes(const std::vector<std::uint8_t>& data) {
+    return {data.begin(), data.end()};
+  }
+
+  FakePasteboard pasteboard_;
+  VipsImageDecoder images_;
+  LinuxRichText richText_;
+  GioTypeDescriptions types_;
+  ContentDecoders decoders_{images_, richText_, types_};
+};
+
+}  // namespace ravelstash
