@@ -1,0 +1,38 @@
+// MainQueue: deferred work and timers on the one thread that runs the program.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace ravelstash {
+
+using Seconds = std::chrono::duration<double>;
+
+// Cancels what it was returned for when reset or destroyed: deferred work never outlives its
+// owner.
+class Cancellation {
+ public:
+  virtual ~Cancellation() = default;
+};
+using CancellationHandle = std::unique_ptr<Cancellation>;
+
+class MainQueue {
+ public:
+  virtual ~MainQueue() = default;
+
+  // Runs `work` on a later turn of the event loop, after what is already queued.
+  virtual CancellationHandle post(std::function<void()> work) = 0;
+
+  // Runs `work` once, no earlier than `delay` from now.
+  virtual CancellationHandle postAfter(Seconds delay, std::function<void()> work) = 0;
+
+  // Runs `tick` every `interval` until cancelled; a firing may come up to `tolerance` late.
+  virtual CancellationHandle repeat(Seconds interval, Seconds tolerance,
+                                    std::function<void()> tick) = 0;
+
+  // Monotonic time, for deadlines.
+  virtual std::chrono::steady_clock::time_point now() = 0;
+};
+
+}  // namespace ravelstash
