@@ -1,0 +1,235 @@
+#include "platform/x11/selection_requestor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/xcb_ptr.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr Logger kLogger{"pasteboard"};
+
+// How long a silent owner may stall a read: no answer, or no next INCR chunk, for this long and
+// the type counts as absent. Real owners answer in milliseconds; encoders on demand (an image
+// as TIFF) take under a second.
+constexpr auto kStallTimeout = std::chrono::seconds(1);
+// Largest piece of a property fetched at once, in 32-bit units: an owner may grow a property to
+// any size by appending, and our memory per reply stays this small.
+constexpr std::uint32_t kSliceUnits = (1 << 20) / 4;
+// TARGETS beyond 65,536 atoms is no real offer, and the list is held whole.
+constexpr std::int64_t kMaxTargetsBytes = 65536 * 4;
+
+std::string propertyName(std::uint64_t generation) {
+  return "_RAVELSTASH_SELECTION_" + std::to_string(generation);
+}
+
+}  // namespace
+
+// Keeps bytes up to a limit; past it, drops what it held and counts the rest without keeping it.
+class SelectionRequestor::Collector {
+ public:
+  explicit Collector(std::int64_t limit) : limit_(std::max<std::int64_t>(limit, 0)) {}
+
+  void reserve(std::uint64_t expected) {
+    if (!over_) data_.reserve(std::min<std::uint64_t>(expected, limit_));
+  }
+  void add(const std::uint8_t* bytes, std::size_t length) {
+    total_ += length;
+    if (!over_ && total_ > static_cast<std::uint64_t>(limit_)) {
+      over_ = true;
+      std::vector<std::uint8_t>().swap(data_);
+    }
+    if (!over_) data_.insert(data_.end(), bytes, bytes + length);
+  }
+  bool over() const { return over_; }
+  std::vector<std::uint8_t> take() {
+    // Growth without a known size leaves spare capacity that would live as long as the entry.
+    if (data_.capacity() - data_.size() > data_.size() / 8) data_.shrink_to_fit();
+    return std::move(data_);
+  }
+
+ private:
+  std::int64_t limit_;
+  std::uint64_t total_ = 0;
+  bool over_ = false;
+  std::vector<std::uint8_t> data_;
+};
+
+SelectionRequestor::SelectionRequestor(X11Connection& connection) : connection_(connection) {
+  property_ = connection_.atom(propertyName(propertyGeneration_));
+  connection_.addHandler(*this);
+}
+
+SelectionRequestor::~SelectionRequestor() { connection_.removeHandler(*this); }
+
+std::optional<Bytes> SelectionRequestor::read(xcb_atom_t target, std::string_view targetName,
+                                              std::int64_t maxLength, Clock::time_point deadline) {
+  Transfer received = transfer(target, targetName, maxLength, deadline);
+  if (!received.data) return std::nullopt;
+  return Bytes(std::move(*received.data));
+}
+
+std::vector<xcb_atom_t> SelectionRequestor::readTargets(Clock::time_point deadline) {
+  Transfer received = transfer(connection_.atoms().targets, "TARGETS", kMaxTargetsBytes, deadline);
+  // A list of atoms is format 32 whatever type the owner names it (ATOM, TARGETS).
+  if (!received.data || received.format != 32) return {};
+  std::vector<xcb_atom_t> targets(received.data->size() / sizeof(xcb_atom_t));
+  std::memcpy(targets.data(), received.data->data(), targets.size() * sizeof(xcb_atom_t));
+  return targets;
+}
+
+SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
+                                                          std::string_view targetName,
+                                                          std::int64_t maxLength,
+                                                          Clock::time_point deadline) {
+  if (connection_.failed() || Clock::now() >= deadline || target == XCB_ATOM_NONE) return {};
+  xcb_connection_t* c = connection_.get();
+
+  awaitedTarget_ = target;
+  notified_ = false;
+  xcb_convert_selection(c, connection_.window(), connection_.atoms().clipboard, target, property_,
+                        XCB_CURRENT_TIME);
+  connection_.flush();
+  const bool answered = awaitProgress(notified_, targetName, deadline, "no answer");
+  awaitedTarget_ = XCB_ATOM_NONE;
+  if (!answered || notifiedProperty_ == XCB_ATOM_NONE) return {};
+
+  // Type and size first: data past the budget is then never fetched, and INCR is recognised.
+  XcbPtr<xcb_get_property_reply_t> probe{xcb_get_property_reply(
+      c, xcb_get_property(c, 0, connection_.window(), property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+      nullptr)};
+  if (!probe || probe->type == XCB_ATOM_NONE) return {};
+
+  Collector collector(maxLength);
+  Transfer result;
+  if (probe->type == connection_.atoms().incr) {
+    if (!readIncrementally(collector, targetName, deadline, result.format)) return {};
+  } else if (probe->bytes_after >
+             static_cast<std::uint64_t>(std::max<std::int64_t>(maxLength, 0))) {
+    // Nothing waits on a whole property: dropping it unread is the same as reading it.
+    xcb_delete_property(c, connection_.window(), property_);
+    connection_.flush();
+    return {};
+  } else {
+    collector.reserve(probe->bytes_after);
+    const std::optional<Received> received = readProperty(collector);
+    if (!received || received->type == XCB_ATOM_NONE) return {};
+    result.format = received->format;
+  }
+  if (collector.over()) return {};
+  result.data = collector.take();
+  return result;
+}
+
+bool SelectionRequestor::readIncrementally(Collector& into, std::string_view targetName,
+                                           Clock::time_point deadline, std::uint8_t& format) {
+  xcb_connection_t* c = connection_.get();
+  // Reading the INCR property with delete is what asks the owner for the first chunk; its
+  // value is a lower bound of the size (xclip leaves it 0).
+  newValue_ = false;
+  XcbPtr<xcb_get_property_reply_t> announced{xcb_get_property_reply(
+      c, xcb_get_property(c, 1, connection_.window(), property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+      nullptr)};
+  if (!announced) return false;
+  if (announced->format == 32 && xcb_get_property_value_length(announced.get()) >= 4) {
+    std::uint32_t lowerBound = 0;
+    std::memcpy(&lowerBound, xcb_get_property_value(announced.get()), sizeof lowerBound);
+    into.reserve(lowerBound);
+  }
+  connection_.flush();
+
+  // Past the budget the chunks are still read to the end: an owner whose transfer is dropped
+  // halfway may refuse every later reader (xclip) or die (xsel).
+  for (;;) {
+    if (!awaitProgress(newValue_, targetName, deadline, "stalled in the middle of INCR")) {
+      return false;
+    }
+    newValue_ = false;
+    const std::optional<Received> chunk = readProperty(into);
+    if (!chunk) return false;
+    if (chunk->type == XCB_ATOM_NONE) continue;  // a notification of a chunk already read
+    if (chunk->length == 0) return true;         // the zero-length chunk ends the transfer
+    if (format == 0) format = chunk->format;
+  }
+}
+
+std::optional<SelectionRequestor::Received> SelectionRequestor::readProperty(Collector& into) {
+  xcb_connection_t* c = connection_.get();
+  Received received;
+  std::uint32_t offset = 0;
+  for (bool first = true;; first = false) {
+    // With delete set, the server removes the property with the slice that reaches its end:
+    // that removal is the INCR owner's cue for the next chunk.
+    XcbPtr<xcb_get_property_reply_t> reply{
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 1, connection_.window(), property_,
+                                                XCB_GET_PROPERTY_TYPE_ANY, offset, kSliceUnits),
+                               nullptr)};
+    if (!reply) return std::nullopt;
+    if (first) {
+      received.type = reply->type;
+      received.format = reply->format;
+    }
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+    into.add(static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get())), length);
+    received.length += length;
+    if (reply->bytes_after == 0 || length == 0) return received;
+    offset += static_cast<std::uint32_t>(length / 4);
+  }
+}
+
+bool SelectionRequestor::awaitProgress(const bool& happened, std::string_view targetName,
+                                       Clock::time_point deadline, std::string_view stalledReason) {
+  const auto stalledAt = Clock::now() + kStallTimeout;
+  if (connection_.waitUntil([&] { return happened; }, std::min(stalledAt, deadline))) return true;
+  if (connection_.failed()) {
+    abandon(targetName, "the X connection was lost");
+  } else if (stalledAt <= deadline) {
+    abandon(targetName, stalledReason);
+  } else {
+    abandon(targetName, "the time for one capture ran out");
+  }
+  return false;
+}
+
+void SelectionRequestor::abandon(std::string_view targetName, std::string_view reason) {
+  kLogger.info("Abandoned reading clipboard type " + std::string(targetName) + ": " +
+               std::string(reason));
+  if (connection_.failed()) return;
+  xcb_delete_property(connection_.get(), connection_.window(), property_);
+  property_ = connection_.atom(propertyName(++propertyGeneration_));
+  connection_.flush();
+}
+
+void SelectionRequestor::handleEvent(const xcb_generic_event_t& event) {
+  const xcb_window_t window = connection_.window();
+  switch (event.response_type & 0x7f) {
+    case XCB_SELECTION_NOTIFY: {
+      const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+      if (awaitedTarget_ == XCB_ATOM_NONE || notify.requestor != window ||
+          notify.selection != connection_.atoms().clipboard || notify.target != awaitedTarget_) {
+        return;
+      }
+      if (notify.property != property_ && notify.property != XCB_ATOM_NONE) return;
+      notified_ = true;
+      notifiedProperty_ = notify.property;
+      return;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+      const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+      if (notify.window == window && notify.atom == property_ &&
+          notify.state == XCB_PROPERTY_NEW_VALUE) {
+        newValue_ = true;
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace ravelstash

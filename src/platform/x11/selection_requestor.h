@@ -1,0 +1,74 @@
+// SelectionRequestor: reads another owner's CLIPBOARD, INCR included, within deadlines and a
+// budget.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/x11/x11_event_handler.h"
+
+namespace ravelstash {
+
+class X11Connection;
+
+class SelectionRequestor : public X11EventHandler {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit SelectionRequestor(X11Connection& connection);
+  ~SelectionRequestor() override;
+  SelectionRequestor(const SelectionRequestor&) = delete;
+  SelectionRequestor& operator=(const SelectionRequestor&) = delete;
+
+  // The owner's bytes for `target`, whatever property type it gives them. Absent when the owner
+  // refuses, makes no progress for a second, is still sending at `deadline`, or sends more than
+  // `maxLength` bytes: those are read to their end and dropped chunk by chunk, never held.
+  std::optional<Bytes> read(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
+                            Clock::time_point deadline);
+
+  // The owner's TARGETS in its own order, protocol targets included; empty when it gives none.
+  std::vector<xcb_atom_t> readTargets(Clock::time_point deadline);
+
+  void handleEvent(const xcb_generic_event_t& event) override;
+
+ private:
+  class Collector;
+  struct Received {
+    xcb_atom_t type = XCB_ATOM_NONE;  // None: there was no property to read
+    std::uint8_t format = 0;
+    std::uint64_t length = 0;
+  };
+  struct Transfer {
+    std::optional<std::vector<std::uint8_t>> data;
+    std::uint8_t format = 0;
+  };
+
+  Transfer transfer(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
+                    Clock::time_point deadline);
+  bool readIncrementally(Collector& into, std::string_view targetName, Clock::time_point deadline,
+                         std::uint8_t& format);
+  std::optional<Received> readProperty(Collector& into);
+  // Waits for `happened`, abandoning the transfer (and logging why) when it does not.
+  bool awaitProgress(const bool& happened, std::string_view targetName, Clock::time_point deadline,
+                     std::string_view stalledReason);
+  void abandon(std::string_view targetName, std::string_view reason);
+
+  X11Connection& connection_;
+  // Where owners put our data. Replaced after an abandoned transfer, so that a late answer to
+  // it cannot be taken for part of a later one; kept otherwise, since atoms live for ever.
+  xcb_atom_t property_ = XCB_ATOM_NONE;
+  std::uint64_t propertyGeneration_ = 0;
+
+  xcb_atom_t awaitedTarget_ = XCB_ATOM_NONE;
+  bool notified_ = false;
+  xcb_atom_t notifiedProperty_ = XCB_ATOM_NONE;
+  bool newValue_ = false;
+};
+
+}  // namespace ravelstash

@@ -1,0 +1,53 @@
+#include "platform/x11/selection_watcher.h"
+
+#include <xcb/xfixes.h>
+
+#include "platform/log.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/xcb_ptr.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr Logger kLogger{"pasteboard"};
+
+// Selection notifications arrived with XFixes 1.0; asking for it is required before any use.
+constexpr std::uint32_t kXfixesMajor = 1;
+constexpr std::uint32_t kXfixesMinor = 0;
+
+}  // namespace
+
+std::unique_ptr<SelectionWatcher> SelectionWatcher::create(X11Connection& connection) {
+  xcb_connection_t* c = connection.get();
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
+  if (extension == nullptr || !extension->present) {
+    kLogger.error("The X server has no XFixes extension: clipboard changes cannot be seen");
+    return nullptr;
+  }
+  XcbPtr<xcb_xfixes_query_version_reply_t> version{xcb_xfixes_query_version_reply(
+      c, xcb_xfixes_query_version(c, kXfixesMajor, kXfixesMinor), nullptr)};
+  if (!version) return nullptr;
+  return std::unique_ptr<SelectionWatcher>(
+      new SelectionWatcher(connection, extension->first_event));
+}
+
+SelectionWatcher::SelectionWatcher(X11Connection& connection, std::uint8_t firstEvent)
+    : connection_(connection), firstEvent_(firstEvent) {
+  xcb_xfixes_select_selection_input(connection.get(), connection.window(),
+                                    connection.atoms().clipboard,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  connection.flush();
+  connection.addHandler(*this);
+}
+
+SelectionWatcher::~SelectionWatcher() { connection_.removeHandler(*this); }
+
+void SelectionWatcher::handleEvent(const xcb_generic_event_t& event) {
+  if ((event.response_type & 0x7f) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) return;
+  const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+  if (notify.selection == connection_.atoms().clipboard) ++changeCount_;
+}
+
+}  // namespace ravelstash

@@ -1,0 +1,71 @@
+// X11Pasteboard: the X11 CLIPBOARD selection as the program's Pasteboard, on its own connection.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pasteboard.h"
+#include "platform/x11/selection_owner.h"
+#include "platform/x11/selection_requestor.h"
+
+namespace ravelstash {
+
+class SelectionWatcher;
+class X11Connection;
+
+// Driven by the program's event loop: watch `fileDescriptor()` for reading and call
+// `processEvents()` whenever it is readable. Every other call drains what it leaves queued, so
+// nothing waits unseen in xcb's queue. Reads block the caller, each within its deadlines.
+class X11Pasteboard : public Pasteboard {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Connects to `displayName` (empty: $DISPLAY). Null when there is no display or it lacks the
+  // XFixes extension; the reason is logged.
+  static std::unique_ptr<X11Pasteboard> open(const std::string& displayName);
+  ~X11Pasteboard() override;
+  X11Pasteboard(const X11Pasteboard&) = delete;
+  X11Pasteboard& operator=(const X11Pasteboard&) = delete;
+
+  // The connection's socket: readable when the server has sent something.
+  int fileDescriptor() const;
+  // Handles everything pending without blocking: requests for our own content, the next
+  // chunks of INCR transfers we serve, notifications of clipboard changes.
+  void processEvents();
+
+  // One more for every new CLIPBOARD owner (this program included) and every owner that left.
+  // Current as of the call: costs one round trip to the server.
+  std::int64_t changeCount() override;
+  // The owner's targets in its order, protocol targets left out, read once per change.
+  std::vector<std::string> types() override;
+  // One item (a selection holds one); its reads share a time limit, after which they give none.
+  std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
+  // Leaves the clipboard without an owner: empty, and a change.
+  void clearContents() override;
+  // Owns the clipboard with the entry, unless it has no representation at all.
+  void writeObjects(const std::vector<std::vector<Representation>>& items) override;
+
+ private:
+  class Item;
+  struct Offer {
+    std::int64_t changeCount;
+    std::vector<std::string> types;
+  };
+
+  X11Pasteboard(std::unique_ptr<X11Connection> connection,
+                std::unique_ptr<SelectionWatcher> watcher);
+  const std::vector<std::string>& offeredTypes(std::int64_t changeCount,
+                                               Clock::time_point deadline);
+
+  std::unique_ptr<X11Connection> connection_;
+  std::unique_ptr<SelectionWatcher> watcher_;
+  SelectionRequestor requestor_;
+  SelectionOwner owner_;
+  std::optional<Offer> offer_;  // the TARGETS of one change, kept for the reads of that change
+};
+
+}  // namespace ravelstash

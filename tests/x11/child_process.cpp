@@ -1,0 +1,107 @@
+#include "x11/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace ravelstash::testing {
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
+  output_ = pipeEnds[0];
+  fcntl(output_, F_SETFL, O_NONBLOCK);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      output_(std::exchange(other.output_, -1)),
+      text_(std::move(other.text_)),
+      status_(other.status_) {}
+
+ChildProcess::~ChildProcess() {
+  stop();
+  if (output_ >= 0) close(output_);
+}
+
+bool ChildProcess::readAvailable() {
+  if (output_ < 0) return false;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(output_, buffer, sizeof buffer);
+    if (got > 0) {
+      text_.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (got < 0 && errno == EAGAIN) {
+      return true;
+    } else {
+      close(output_);
+      output_ = -1;
+      return false;
+    }
+  }
+}
+
+bool ChildProcess::waitForLine(std::string_view line, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  const std::string wanted = std::string(line) + "\n";
+  for (;;) {
+    const bool open = readAvailable();
+    if (text_.starts_with(wanted) || text_.find("\n" + wanted) != std::string::npos) return true;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!open || left.count() <= 0) return false;
+    pollfd descriptor{output_, POLLIN, 0};
+    poll(&descriptor, 1, static_cast<int>(left.count()));
+  }
+}
+
+std::optional<int> ChildProcess::exitStatus() {
+  if (!status_ && pid_ > 0) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+  }
+  return status_;
+}
+
+void ChildProcess::stop() {
+  if (pid_ <= 0 || exitStatus()) return;
+  kill(pid_, SIGTERM);
+  for (int i = 0; i < 100 && !exitStatus(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!exitStatus()) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = 128 + SIGKILL;
+  }
+}
+
+}  // namespace ravelstash::testing

@@ -1,0 +1,46 @@
+// ChildProcess: a program the X11 tests start, with its output read back; ended with the object.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravelstash::testing {
+
+class ChildProcess {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Starts `argv` with stdin from /dev/null and stdout read by us; stderr stays the test's.
+  explicit ChildProcess(const std::vector<std::string>& argv);
+  ~ChildProcess();
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // The read end of its stdout, for polling next to other descriptors; -1 once at its end.
+  int outputDescriptor() const { return output_; }
+  // Reads what its stdout has without blocking; false once the output has ended.
+  bool readAvailable();
+  const std::string& output() const { return text_; }
+
+  // Waits until a whole line `line` was printed; false when it ended or the time ran out first.
+  bool waitForLine(std::string_view line, std::chrono::milliseconds timeout);
+  // Its exit status once it ended; absent while it runs.
+  std::optional<int> exitStatus();
+  // Ends it (SIGTERM, then SIGKILL) and collects it.
+  void stop();
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string text_;
+  std::optional<int> status_;
+};
+
+}  // namespace ravelstash::testing

@@ -1,0 +1,25 @@
+// XvfbServer: a private X server for one test or benchmark run, on a display nobody else uses.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace ravelstash::testing {
+
+class XvfbServer {
+ public:
+  // Starts Xvfb on a free display and sets DISPLAY to it for us and every child we start.
+  XvfbServer();
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace ravelstash::testing
