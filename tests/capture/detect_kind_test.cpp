@@ -43,7 +43,7 @@ TEST_F(DetectKind, LinuxFileListsGiveOneUrlPerFileLine) {
        "# comment\r\nfile:///a%20b.txt\r\nhttps://example.org/\r\nfile:///c&d\r\n",
        {"file:///a%20b.txt", "file:///c&d"}},
       {"x-special/gnome-copied-files",
-       std::string("copy\nfile:///x\nfile:///y\0", 23),
+       std::string("copy\nfile:///x\nfile:///y\0", 25),
        {"file:///x", "file:///y"}},
       {"x-special/gnome-copied-files", "cut\nfile:///only", {"file:///only"}},
   };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -15,8 +14,8 @@ namespace {
 
 using VipsImagePtr = GObjectPtr<VipsImage>;
 
-// Twice a 200-megapixel camera's image, yet few enough that a streamed decode ends in seconds;
-// a header claiming more is a decompression bomb and is never decoded.
+// More than any camera takes (200 megapixels is 2^27.6), yet few enough that a streamed decode
+// ends in about two seconds; a header claiming more is a decompression bomb, never decoded.
 constexpr std::int64_t kMaxPixelCount = std::int64_t{1} << 28;
 
 // The loaders of the image types the clipboard classifies. libvips also carries loaders for
@@ -41,6 +40,8 @@ bool startVips() {
     }
     // Every image is decoded once; cached operations would only keep clipboard pixels alive.
     vips_cache_set_max(0);
+    // One worker halves the peak memory of a large thumbnail at about the same speed.
+    vips_concurrency_set(1);
     return true;
   }();
   return started;
@@ -56,10 +57,10 @@ bool hasAllowedLoader(std::span<const std::uint8_t> data) {
   const char* typeName = vips_foreign_find_load_buffer(data.data(), data.size());
   if (typeName == nullptr) return false;
   // The type name differs between builds (libpng or spng, nsgif or giflib); the nickname not.
-  const char* nickname = vips_nickname_find(g_type_from_name(typeName));
-  return nickname != nullptr &&
-         std::find(kAllowedLoaders.begin(), kAllowedLoaders.end(), nickname) !=
-             kAllowedLoaders.end();
+  const GType type = g_type_from_name(typeName);
+  const char* nickname = type != 0 ? vips_nickname_find(type) : nullptr;
+  return nickname != nullptr && std::find(kAllowedLoaders.begin(), kAllowedLoaders.end(),
+                                          nickname) != kAllowedLoaders.end();
 }
 
 // Replaces `image` by the result of `step`, which returns non-zero on failure.
@@ -73,14 +74,14 @@ bool apply(VipsImagePtr& image, Step step) {
 
 // sRGB, 8 bits per band, exactly four bands with alpha last.
 bool toRgba8(VipsImagePtr& image) {
-  if (vips_image_get_interpretation(image.get()) != VIPS_INTERPRETATION_sRGB &&
-      !apply(image, [](VipsImage* in, VipsImage** out) {
+  if (!apply(image, [](VipsImage* in, VipsImage** out) {
         return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
       })) {
     return false;
   }
   if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR &&
-      !apply(image, [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); })) {
+      !apply(image,
+             [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); })) {
     return false;
   }
   const int bands = vips_image_get_bands(image.get());
@@ -116,11 +117,12 @@ std::optional<Thumbnail> VipsImageDecoder::thumbnail(std::span<const std::uint8_
   }
 
   VipsImage* out = nullptr;
-  // fail_on error: truncated or corrupt pixel data gives no thumbnail rather than a grey or
-  // garbled one.
-  if (vips_thumbnail_buffer(const_cast<std::uint8_t*>(data.data()), data.size(), &out,
-                            maxPixelSize, "height", maxPixelSize, "size", VIPS_SIZE_DOWN,
-                            "no_rotate", FALSE, "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+  // Truncated or corrupt pixel data must give no thumbnail rather than a grey or garbled one.
+  // thumbnail_buffer does not hand its own fail_on to the loader (libvips 8.14), so it goes
+  // in the loader's option string.
+  if (vips_thumbnail_buffer(const_cast<std::uint8_t*>(data.data()), data.size(), &out, maxPixelSize,
+                            "height", maxPixelSize, "size", VIPS_SIZE_DOWN, "no_rotate", FALSE,
+                            "option_string", "fail_on=error", nullptr) != 0) {
     return failed();
   }
   VipsImagePtr image(out);
@@ -134,14 +136,14 @@ std::optional<Thumbnail> VipsImageDecoder::thumbnail(std::span<const std::uint8_
       static_cast<std::uint8_t*>(vips_image_write_to_memory(image.get(), &size)));
   if (!pixels || size != static_cast<std::size_t>(width) * height * 4) return failed();
 
-  auto thumb = std::make_shared<Image>();
-  thumb->pixelWidth = width;
-  thumb->pixelHeight = height;
-  thumb->pointWidth = width;
-  thumb->pointHeight = height;
-  thumb->rgba.assign(pixels.get(), pixels.get() + size);
-  return Thumbnail{std::move(thumb),
-                   PixelSize{static_cast<double>(storedWidth), static_cast<double>(storedHeight)}};
+  Thumbnail thumb;
+  thumb.image.pixelWidth = width;
+  thumb.image.pixelHeight = height;
+  thumb.image.pointWidth = width;
+  thumb.image.pointHeight = height;
+  thumb.image.rgba.assign(pixels.get(), pixels.get() + size);
+  thumb.fullSize = {static_cast<double>(storedWidth), static_cast<double>(storedHeight)};
+  return thumb;
 }
 
 }  // namespace ravelstash
