@@ -29,4 +29,10 @@ inline constexpr std::array<std::string_view, 11> kImageTypes = {
     "public.png",         "image/png", "public.tiff", "image/tiff", "public.jpeg", "image/jpeg",
     "com.compuserve.gif", "image/gif", "public.heic", "image/heic", "image/heif"};
 
+// Content carrying any of these is never recorded: other programs mark passing or secret data
+// with them (password managers on Linux with the KDE hint).
+inline constexpr std::array<std::string_view, 3> kIgnoredMarkers = {
+    "org.nspasteboard.TransientType", "org.nspasteboard.ConcealedType",
+    "x-kde-passwordManagerHint"};
+
 }  // namespace ravelstash::pasteboard_types

@@ -1,0 +1,112 @@
+#include "settings/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+#include "platform/defaults_store.h"
+#include "platform/login_items.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr const char* kMaxItemsKey = "maxItems";
+constexpr const char* kMaxItemSizeKey = "maxItemSizeMB";
+constexpr const char* kHotkeyKeyCodeKey = "hotkeyKeyCode";
+constexpr const char* kHotkeyModifiersKey = "hotkeyModifiers";
+constexpr const char* kAutoPasteKey = "autoPaste";
+
+constexpr std::int64_t kDefaultMaxItems = 10;
+constexpr std::int64_t kDefaultMaxItemSizeMB = 20;
+
+struct Services {
+  DefaultsStore* defaults = nullptr;
+  LoginItems* loginItems = nullptr;
+};
+
+Services& sharedServices() {
+  static Services services;
+  return services;
+}
+
+std::optional<std::int64_t> integer(DefaultsStore& defaults, const char* key) {
+  const auto value = defaults.objectForKey(key);
+  if (!value) return std::nullopt;
+  if (const auto* number = std::get_if<std::int64_t>(&*value)) return *number;
+  return std::nullopt;
+}
+
+std::optional<bool> boolean(DefaultsStore& defaults, const char* key) {
+  const auto value = defaults.objectForKey(key);
+  if (!value) return std::nullopt;
+  if (const auto* flag = std::get_if<bool>(&*value)) return *flag;
+  return std::nullopt;
+}
+
+std::int64_t clampItems(std::int64_t value) {
+  return std::clamp(value, Settings::kMinItems, Settings::kMaxItems);
+}
+
+// Both halves must be stored and fit 32 bits; another writer's odd values give the default.
+Hotkey loadHotkey(DefaultsStore& defaults) {
+  const auto keyCode = integer(defaults, kHotkeyKeyCodeKey);
+  const auto modifiers = integer(defaults, kHotkeyModifiersKey);
+  constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
+  if (!keyCode || !modifiers || *keyCode < 0 || *keyCode > kMax || *modifiers < 0 ||
+      *modifiers > kMax) {
+    return kDefaultHotkey;
+  }
+  return {static_cast<std::uint32_t>(*keyCode), static_cast<std::uint32_t>(*modifiers)};
+}
+
+}  // namespace
+
+void Settings::useServices(DefaultsStore& defaults, LoginItems& loginItems) {
+  sharedServices() = {&defaults, &loginItems};
+}
+
+Settings& Settings::shared() {
+  static Settings instance = [] {
+    const Services& services = sharedServices();
+    if (services.defaults == nullptr || services.loginItems == nullptr) {
+      std::fputs("ravelstash: settings used before their services were installed\n", stderr);
+      std::terminate();
+    }
+    return Settings(*services.defaults, *services.loginItems);
+  }();
+  return instance;
+}
+
+Settings::Settings(DefaultsStore& defaults, LoginItems& loginItems)
+    : maxItems(*this, clampItems(integer(defaults, kMaxItemsKey).value_or(kDefaultMaxItems)),
+               [this](std::int64_t value) {
+                 const std::int64_t clamped = clampItems(value);
+                 // Subscribers see the out-of-range value, then the clamped one; only the
+                 // clamped one is stored.
+                 if (clamped != value) {
+                   maxItems = clamped;
+                   return;
+                 }
+                 defaults_.setInteger(kMaxItemsKey, value);
+               }),
+      maxItemSizeMB(*this, integer(defaults, kMaxItemSizeKey).value_or(kDefaultMaxItemSizeMB),
+                    [this](std::int64_t value) { defaults_.setInteger(kMaxItemSizeKey, value); }),
+      hotkey(*this, loadHotkey(defaults),
+             [this](const Hotkey& value) {
+               defaults_.setInteger(kHotkeyKeyCodeKey, value.keyCode);
+               defaults_.setInteger(kHotkeyModifiersKey, value.carbonModifiers);
+             }),
+      autoPaste(*this, boolean(defaults, kAutoPasteKey).value_or(true),
+                [this](bool value) { defaults_.setBool(kAutoPasteKey, value); }),
+      isRecordingShortcut(*this, false),
+      defaults_(defaults),
+      loginItems_(loginItems) {}
+
+std::optional<std::string> Settings::setLaunchAtLogin(bool enabled) {
+  auto error = enabled ? loginItems_.registerItem() : loginItems_.unregisterItem();
+  if (!error) sendWillChange();
+  return error;
+}
+
+}  // namespace ravelstash

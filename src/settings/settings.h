@@ -1,0 +1,47 @@
+// Settings: the user's preferences, loaded once and written back on every assignment.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "settings/hotkey.h"
+#include "settings/observable.h"
+
+namespace ravelstash {
+
+class DefaultsStore;
+class LoginItems;
+
+class Settings : public ObservableObject {
+ public:
+  static constexpr std::int64_t kMinItems = 1;
+  static constexpr std::int64_t kMaxItems = 50;
+
+  // The services the shared instance is made with; the program installs them at start-up,
+  // before the first use of `shared`.
+  static void useServices(DefaultsStore& defaults, LoginItems& loginItems);
+  // The program's one instance, created on first use.
+  static Settings& shared();
+
+  // Loads from `defaults`; writes nothing. Tests make their own; the program uses `shared`.
+  Settings(DefaultsStore& defaults, LoginItems& loginItems);
+
+  Published<std::int64_t> maxItems;
+  Published<std::int64_t> maxItemSizeMB;
+  Published<Hotkey> hotkey;
+  Published<bool> autoPaste;
+  Published<bool> isRecordingShortcut;
+
+  // Makes the program start at login or not; the service's error text on failure, after
+  // which nothing was signalled.
+  std::optional<std::string> setLaunchAtLogin(bool enabled);
+
+  LoginItems& loginItems() { return loginItems_; }
+
+ private:
+  DefaultsStore& defaults_;
+  LoginItems& loginItems_;
+};
+
+}  // namespace ravelstash
