@@ -18,7 +18,11 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 // One private X server per test binary run; ctest runs each test in its own run.
 class XvfbEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { server_ = std::make_unique<XvfbServer>(); }
+  // DISPLAY names it for us and for every child a test starts.
+  void SetUp() override {
+    server_ = std::make_unique<XvfbServer>();
+    setenv("DISPLAY", server_->display().c_str(), 1);
+  }
   void TearDown() override { server_.reset(); }
 
  private:
@@ -88,6 +92,17 @@ std::int64_t PasteboardFixture::waitForChange(std::int64_t from) {
     pollfd descriptor{pasteboard->fileDescriptor(), POLLIN, 0};
     poll(&descriptor, 1, 50);
   }
+}
+
+bool PasteboardFixture::serveUntil(const std::function<bool()>& done) {
+  const auto deadline = Clock::now() + kGenerous;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    pollfd descriptor{pasteboard->fileDescriptor(), POLLIN, 0};
+    poll(&descriptor, 1, 20);
+    pasteboard->processEvents();
+  }
+  return true;
 }
 
 PasteboardFixture::Output PasteboardFixture::pasteWithXclip(const std::string& type) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class PasteboardFixture : public ::testing::Test {
   ChildProcess copyWithXclip(const std::string& type, const std::string& bytes);
   // Waits until the change count differs from `from`; the new count.
   std::int64_t waitForChange(std::int64_t from);
+
+  // Keeps the pasteboard answering requests until `done` holds; whether it did in time.
+  bool serveUntil(const std::function<bool()>& done);
 
   // What `xclip -o -t type` gets from the clipboard, while this process serves requests.
   struct Output {

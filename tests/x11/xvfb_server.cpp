@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -65,7 +64,6 @@ XvfbServer::XvfbServer() {
   close(pipeEnds[0]);
   number.pop_back();
   display_ = ":" + number;
-  setenv("DISPLAY", display_.c_str(), 1);
 }
 
 XvfbServer::~XvfbServer() {

@@ -9,7 +9,7 @@ namespace ravelstash::testing {
 
 class XvfbServer {
  public:
-  // Starts Xvfb on a free display and sets DISPLAY to it for us and every child we start.
+  // Starts Xvfb on a free display.
   XvfbServer();
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;

@@ -36,6 +36,8 @@ class SelectionOwner : public X11EventHandler {
   bool owns() const { return owning_; }
   // What we serve while we own CLIPBOARD, in the order we offer it.
   const std::vector<Representation>& entry() const { return entry_; }
+  // Forgets INCR transfers whose requestor has not read on for a while; also done on events.
+  void dropStalledTransfers();
 
   void handleEvent(const xcb_generic_event_t& event) override;
 
@@ -61,7 +63,6 @@ class SelectionOwner : public X11EventHandler {
   void writeProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint8_t format,
                      std::span<const std::uint8_t> data);
   void dropTransfersTo(xcb_window_t requestor);
-  void dropStalledTransfers();
 
   X11Connection& connection_;
   bool owning_ = false;

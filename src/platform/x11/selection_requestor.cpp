@@ -22,6 +22,10 @@ constexpr auto kStallTimeout = std::chrono::seconds(1);
 constexpr std::uint32_t kSliceUnits = (1 << 20) / 4;
 // TARGETS beyond 65,536 atoms is no real offer, and the list is held whole.
 constexpr std::int64_t kMaxTargetsBytes = 65536 * 4;
+// Abandoned properties still watched for late data; older ones are left to the server.
+constexpr std::size_t kWatchedAbandoned = 8;
+// A type name is the owner's text: the log gets a readable piece of it.
+constexpr std::size_t kLoggedNameLength = 128;
 
 std::string propertyName(std::uint64_t generation) {
   return "_RAVELSTASH_SELECTION_" + std::to_string(generation);
@@ -197,10 +201,12 @@ bool SelectionRequestor::awaitProgress(const bool& happened, std::string_view ta
 }
 
 void SelectionRequestor::abandon(std::string_view targetName, std::string_view reason) {
-  kLogger.info("Abandoned reading clipboard type " + std::string(targetName) + ": " +
-               std::string(reason));
+  kLogger.info("Abandoned reading clipboard type " +
+               std::string(targetName.substr(0, kLoggedNameLength)) + ": " + std::string(reason));
   if (connection_.failed()) return;
   xcb_delete_property(connection_.get(), connection_.window(), property_);
+  if (abandoned_.size() == kWatchedAbandoned) abandoned_.erase(abandoned_.begin());
+  abandoned_.push_back(property_);
   property_ = connection_.atom(propertyName(++propertyGeneration_));
   connection_.flush();
 }
@@ -221,9 +227,11 @@ void SelectionRequestor::handleEvent(const xcb_generic_event_t& event) {
     }
     case XCB_PROPERTY_NOTIFY: {
       const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-      if (notify.window == window && notify.atom == property_ &&
-          notify.state == XCB_PROPERTY_NEW_VALUE) {
+      if (notify.window != window || notify.state != XCB_PROPERTY_NEW_VALUE) return;
+      if (notify.atom == property_) {
         newValue_ = true;
+      } else if (std::find(abandoned_.begin(), abandoned_.end(), notify.atom) != abandoned_.end()) {
+        xcb_delete_property(connection_.get(), window, notify.atom);
       }
       return;
     }

@@ -64,6 +64,9 @@ class SelectionRequestor : public X11EventHandler {
   // it cannot be taken for part of a later one; kept otherwise, since atoms live for ever.
   xcb_atom_t property_ = XCB_ATOM_NONE;
   std::uint64_t propertyGeneration_ = 0;
+  // Properties of abandoned transfers: whatever an owner still puts there is deleted unread,
+  // so that it neither lingers in the server nor keeps a late INCR owner waiting.
+  std::vector<xcb_atom_t> abandoned_;
 
   xcb_atom_t awaitedTarget_ = XCB_ATOM_NONE;
   bool notified_ = false;

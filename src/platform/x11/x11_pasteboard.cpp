@@ -85,7 +85,11 @@ X11Pasteboard::~X11Pasteboard() = default;
 
 int X11Pasteboard::fileDescriptor() const { return connection_->fileDescriptor(); }
 
-void X11Pasteboard::processEvents() { connection_->processEvents(); }
+void X11Pasteboard::processEvents() {
+  connection_->processEvents();
+  // A requestor that stops reading sends no event; the program's calls are the clock.
+  owner_.dropStalledTransfers();
+}
 
 std::int64_t X11Pasteboard::changeCount() {
   // Without the round trip, a change another client made a moment ago could still be on its

@@ -1,0 +1,72 @@
+// The change count: one step per new owner and per owner that leaves, none otherwise.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "x11/pasteboard_fixture.h"
+#include "x11/xvfb_server.h"
+
+namespace ravelstash::testing {
+namespace {
+
+using ::testing::IsEmpty;
+using ChangeCountTest = PasteboardFixture;
+
+TEST_F(ChangeCountTest, EachCopyAndEachOwnerLeavingIsOneChange) {
+  const std::int64_t start = pasteboard->changeCount();
+  EXPECT_EQ(pasteboard->changeCount(), start) << "reading the count changed it";
+
+  const ChildProcess first = copyWithXclip("text/plain", "one");
+  EXPECT_EQ(pasteboard->changeCount(), start + 1);
+  EXPECT_EQ(read("text/plain"), "one");
+  EXPECT_EQ(pasteboard->changeCount(), start + 1) << "reading the content changed the count";
+
+  ChildProcess second = copyWithXclip("text/plain", "two");  // the first owner quits quietly
+  EXPECT_EQ(pasteboard->changeCount(), start + 2);
+
+  second.stop();
+  EXPECT_EQ(waitForChange(start + 2), start + 3);
+  EXPECT_THAT(pasteboard->types(), IsEmpty());
+  EXPECT_THAT(pasteboard->pasteboardItems(), IsEmpty());
+}
+
+TEST_F(ChangeCountTest, ContentIsValidOnlyUntilItChanges) {
+  const ChildProcess first = copyWithXclip("text/plain", "one");
+  const auto items = pasteboard->pasteboardItems();
+  ASSERT_EQ(items.size(), 1u);
+
+  const ChildProcess second = copyWithXclip("text/plain", "two");
+  EXPECT_FALSE(items.front()->dataForType("text/plain", 1 << 20))
+      << "an item of the old content read the new owner's data";
+  EXPECT_EQ(read("text/plain"), "two");
+}
+
+TEST(X11PasteboardConnection, IsNullWithoutADisplay) {
+  RecordingLog log;
+  setLogChannel(&log);
+  EXPECT_EQ(X11Pasteboard::open("/nonexistent/socket:0"), nullptr);
+  setLogChannel(nullptr);
+  EXPECT_THAT(log.lines, ::testing::Contains("pasteboard: Cannot connect to the X display"));
+}
+
+// The server going away (a session ending) leaves every call answering at once, empty-handed.
+TEST(X11PasteboardConnection, OutlivesItsServer) {
+  auto server = std::make_unique<XvfbServer>();
+  auto pasteboard = X11Pasteboard::open(server->display());
+  ASSERT_NE(pasteboard, nullptr);
+  pasteboard->writeObjects({{{"text/plain", Bytes("ours")}}});
+  const std::int64_t count = pasteboard->changeCount();
+  server.reset();
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pasteboard->changeCount(), count);
+  pasteboard->clearContents();
+  pasteboard->writeObjects({{{"text/plain", Bytes("again")}}});
+  pasteboard->processEvents();
+  for (const auto& item : pasteboard->pasteboardItems()) {
+    EXPECT_FALSE(item->dataForType("text/plain", 1 << 20));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace ravelstash::testing
