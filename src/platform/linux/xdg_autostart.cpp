@@ -1,0 +1,140 @@
+#include "platform/linux/xdg_autostart.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "platform/linux/config_file.h"
+
+namespace ravelstash {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A desktop entry is a few hundred bytes; the status check need not read an odd huge file.
+constexpr std::size_t kMaxEntryBytes = 64 * 1024;
+
+// The kernel's mark on /proc/self/exe when the binary was replaced (an upgrade) while running:
+// the new binary at the same path is the one to start at the next login.
+constexpr std::string_view kDeletedSuffix = " (deleted)";
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\r";
+  const auto first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
+bool startsAtLogin(std::string_view entry) {
+  bool inDesktopEntry = false;
+  bool sawDesktopEntry = false;
+  bool enabled = true;
+  while (!entry.empty()) {
+    const auto end = entry.find('\n');
+    const std::string_view line = trim(entry.substr(0, end));
+    entry.remove_prefix(end == std::string_view::npos ? entry.size() : end + 1);
+    if (line.starts_with('[')) {
+      inDesktopEntry = line == "[Desktop Entry]";
+      sawDesktopEntry = sawDesktopEntry || inDesktopEntry;
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (!inDesktopEntry || equals == std::string_view::npos) continue;
+    const std::string_view key = trim(line.substr(0, equals));
+    const std::string_view value = trim(line.substr(equals + 1));
+    if (key == "Hidden" && value == "true") enabled = false;
+    if (key == "X-GNOME-Autostart-enabled" && value == "false") enabled = false;
+  }
+  // Sessions ignore a file without the group, so it starts nothing.
+  return sawDesktopEntry && enabled;
+}
+
+// The Exec value for one program path, by the Desktop Entry rules: an argument holding a
+// reserved character is double-quoted, with " ` $ \ escaped inside the quotes; % doubles (it
+// starts field codes); then the file format's own string escapes apply on top.
+std::string execValue(std::string_view program) {
+  constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
+  constexpr std::string_view kEscapedInQuotes = "\"`$\\";
+  const bool quoted = program.find_first_of(kReserved) != std::string_view::npos;
+  std::string argument;
+  if (quoted) argument += '"';
+  for (const char c : program) {
+    if (quoted && kEscapedInQuotes.find(c) != std::string_view::npos) argument += '\\';
+    argument += c;
+    if (c == '%') argument += '%';
+  }
+  if (quoted) argument += '"';
+
+  std::string value;
+  for (const char c : argument) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
+}  // namespace
+
+XdgAutostart::XdgAutostart() : XdgAutostart(defaultPath()) {}
+
+XdgAutostart::XdgAutostart(fs::path entryFile) : path_(std::move(entryFile)) {}
+
+XdgAutostart::XdgAutostart(fs::path entryFile, fs::path executable)
+    : path_(std::move(entryFile)), executable_(std::move(executable)) {}
+
+fs::path XdgAutostart::defaultPath() { return configHome() / "autostart" / "ravelstash.desktop"; }
+
+LoginItemStatus XdgAutostart::status() {
+  const ConfigFileContents contents = readConfigFile(path_, kMaxEntryBytes);
+  return contents.text && startsAtLogin(*contents.text) ? LoginItemStatus::enabled
+                                                        : LoginItemStatus::notRegistered;
+}
+
+std::optional<std::string> XdgAutostart::registerItem() {
+  fs::path program = executable_;
+  if (program.empty()) {
+    std::error_code error;
+    program = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "Could not find the program's own path: " + error.message();
+    std::string text = program.string();
+    if (text.ends_with(kDeletedSuffix)) {
+      text.resize(text.size() - kDeletedSuffix.size());
+      program = text;
+    }
+  }
+  const std::string entry =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=Ravelstash\n"
+      "Comment=Clipboard history\n"
+      "Exec=" +
+      execValue(program.string()) +
+      "\n"
+      "Terminal=false\n"
+      "X-GNOME-Autostart-enabled=true\n";
+  return replaceConfigFile(path_, entry);
+}
+
+std::optional<std::string> XdgAutostart::unregisterItem() {
+  // ENOTDIR: a parent is a plain file, so no entry can exist.
+  if (::unlink(path_.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  return "Could not remove " + path_.string() + ": " + std::generic_category().message(errno);
+}
+
+}  // namespace ravelstash

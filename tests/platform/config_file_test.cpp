@@ -1,0 +1,67 @@
+#include "platform/linux/config_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/linux/json_defaults_store.h"
+#include "platform/linux/xdg_autostart.h"
+
+namespace ravelstash {
+namespace {
+
+// Sets (or, with nullopt, unsets) a variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(old_); }
+
+ private:
+  void set(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_, value->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ConfigHome, FollowsXdgConfigHomeWhenAbsoluteElseHome) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> xdg;
+    std::filesystem::path expected;
+  };
+  const std::vector<Case> cases = {
+      {"absolute", "/tmp/rs-xdg", "/tmp/rs-xdg"},
+      {"unset", std::nullopt, "/tmp/rs-home/.config"},
+      {"empty", "", "/tmp/rs-home/.config"},
+      {"relative is ignored", "rel/config", "/tmp/rs-home/.config"},
+  };
+  const ScopedEnv home("HOME", "/tmp/rs-home");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+    EXPECT_EQ(configHome(), c.expected);
+    EXPECT_EQ(JsonDefaultsStore::defaultPath(), c.expected / "ravelstash" / "settings.json");
+    EXPECT_EQ(XdgAutostart::defaultPath(), c.expected / "autostart" / "ravelstash.desktop");
+  }
+}
+
+TEST(ConfigHome, WithoutHomeUsesTheAccountsHomeFolder) {
+  const ScopedEnv home("HOME", std::nullopt);
+  const ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+  const std::filesystem::path path = configHome();
+  EXPECT_TRUE(path.is_absolute()) << path;
+  EXPECT_EQ(path.filename(), ".config");
+}
+
+}  // namespace
+}  // namespace ravelstash
