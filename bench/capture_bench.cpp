@@ -66,11 +66,14 @@ std::vector<std::uint8_t> png4000x3000() { return fixtures::png(4000, 3000); }
 std::vector<std::uint8_t> tiff20MB() { return fixtures::tiff(kTiffSide, kTiffSide); }
 
 BENCHMARK_CAPTURE(detectKindOfImage, jpeg_6000x4000, "image/jpeg", jpeg6000x4000)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(detectKindOfImage, png_4000x3000, "image/png", png4000x3000)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(detectKindOfImage, tiff_20MB, "image/tiff", tiff20MB)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace ravelstash

@@ -1,0 +1,43 @@
+// HotkeyService: system-wide key combinations delivered to the program whatever window is in
+// front.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace ravelstash {
+
+// Identifies a registration to the handler.
+struct HotkeyId {
+  std::uint32_t signature = 0;
+  std::uint32_t id = 0;
+};
+
+// Ends what it stands for (a registration, an installed handler) when destroyed.
+class HotkeyHandle {
+ public:
+  virtual ~HotkeyHandle() = default;
+};
+
+class HotkeyService {
+ public:
+  // Status of a combination another program already holds.
+  static constexpr std::int32_t kStatusAlreadyTaken = 10;
+
+  // Called for each press of a registered combination with its id, or absent when the press
+  // carries none; returns whether the press was the handler's.
+  using Handler = std::function<bool(std::optional<HotkeyId>)>;
+
+  virtual ~HotkeyService() = default;
+
+  virtual std::unique_ptr<HotkeyHandle> installHandler(Handler handler) = 0;
+
+  // Registers a stored key code and modifier mask; the handle, or a non-zero status.
+  virtual std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
+      std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) = 0;
+};
+
+}  // namespace ravelstash
