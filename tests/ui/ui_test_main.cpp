@@ -1,11 +1,22 @@
-// The widget tests need one QApplication for the whole run, created before any test.
+// The widget tests need one QApplication for the whole run, created before any test, in a home
+// of their own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "support/temp_dir.h"
+
 int main(int argc, char** argv) {
   // Test discovery runs the binary outside ctest's environment; no display is needed either way.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const ravelstash::TempDir home;
+  const QByteArray homePath = QByteArray::fromStdString(home.path().string());
+  qputenv("HOME", homePath);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+    qunsetenv(name);
+  }
+  qputenv("XDG_RUNTIME_DIR", homePath);  // TempDir is 0700, as Qt wants of it
+
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
