@@ -32,9 +32,8 @@ bool isMarked(const std::vector<std::string>& types) {
 
 }  // namespace
 
-ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, HistoryStore& store,
-                                   Settings& settings, MainQueue& queue,
-                                   const ContentDecoders& decoders)
+ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, HistoryStore& store, Settings& settings,
+                                   MainQueue& queue, const ContentDecoders& decoders)
     : pasteboard_(pasteboard),
       store_(store),
       settings_(settings),

@@ -154,7 +154,8 @@ std::string_view prefix(std::string_view utf8, std::int64_t maxCharacters) {
   while (true) {
     std::size_t size = std::min(window, utf8.size());
     // Cut between code points, so that the window ends in no broken sequence.
-    while (size < utf8.size() && size > 0 && (static_cast<unsigned char>(utf8[size]) & 0xc0) == 0x80) {
+    while (size < utf8.size() && size > 0 &&
+           (static_cast<unsigned char>(utf8[size]) & 0xc0) == 0x80) {
       --size;
     }
     const std::string_view part = utf8.substr(0, size);

@@ -59,7 +59,8 @@ class Handlers : public std::enable_shared_from_this<Handlers<Args...>> {
     const std::uint64_t id = nextId_++;
     entries_.push_back({id, std::make_shared<Handler>(std::move(handler))});
     return Cancellable([weak = this->weak_from_this(), id] {
-      if (auto self = weak.lock()) std::erase_if(self->entries_, [&](auto& e) { return e.id == id; });
+      if (auto self = weak.lock())
+        std::erase_if(self->entries_, [&](auto& e) { return e.id == id; });
     });
   }
 
@@ -178,12 +179,13 @@ class Published {
 
   // Delivers the current value on subscription, then every assigned value.
   Publisher<T> publisher() {
-    return Publisher<T>([this, weak = std::weak_ptr(subscribers_)](typename Publisher<T>::Handler h) {
-      auto subscribers = weak.lock();
-      if (!subscribers) return Cancellable();
-      h(value_);
-      return subscribers->add(std::move(h));
-    });
+    return Publisher<T>(
+        [this, weak = std::weak_ptr(subscribers_)](typename Publisher<T>::Handler h) {
+          auto subscribers = weak.lock();
+          if (!subscribers) return Cancellable();
+          h(value_);
+          return subscribers->add(std::move(h));
+        });
   }
 
  private:

@@ -75,9 +75,8 @@ TEST_F(ClipboardMonitorTest, PollsEveryHalfSecondAndStartingTwiceMakesOneTimer) 
 }
 
 TEST_F(ClipboardMonitorTest, MarkedContentIsSkippedAndNotRetried) {
-  for (const char* marker :
-       {"org.nspasteboard.TransientType", "org.nspasteboard.ConcealedType",
-        "x-kde-passwordManagerHint"}) {
+  for (const char* marker : {"org.nspasteboard.TransientType", "org.nspasteboard.ConcealedType",
+                             "x-kde-passwordManagerHint"}) {
     SCOPED_TRACE(marker);
     log_.clear();
     monitor();
@@ -107,7 +106,8 @@ TEST_F(ClipboardMonitorTest, BudgetIsTheLimitInMebibytesSaturating) {
   EXPECT_EQ(ClipboardMonitor::budget(20), 20971520);
   EXPECT_EQ(ClipboardMonitor::budget(0), 0);
   EXPECT_EQ(ClipboardMonitor::budget(-3), -3 * 1048576);
-  EXPECT_EQ(ClipboardMonitor::budget(std::int64_t{1} << 43), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(ClipboardMonitor::budget(std::int64_t{1} << 43),
+            std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(ClipboardMonitor::budget(std::numeric_limits<std::int64_t>::max()),
             std::numeric_limits<std::int64_t>::max());
   EXPECT_LT(ClipboardMonitor::budget(std::numeric_limits<std::int64_t>::min()), 0);

@@ -18,7 +18,9 @@ struct Model : ObservableObject {
 TEST(Observable, AssignmentSignalsDeliversStoresThenRunsTheHook) {
   Model model;
   Cancellables set;
-  model.onWillChange([&] { model.events.push_back("will-change reads " + std::to_string(model.value.get())); })
+  model
+      .onWillChange(
+          [&] { model.events.push_back("will-change reads " + std::to_string(model.value.get())); })
       .store(set);
   model.value.publisher()
       .dropFirst()
@@ -41,12 +43,15 @@ TEST(Observable, PublisherOperators) {
   // The property starts at 1 and is then assigned 1, 1, 2, 2, 1.
   const std::vector<Case> cases = {
       {"plain: current value, then every assignment, equal ones too",
-       [](Publisher<int> p) { return p; }, {1, 1, 1, 2, 2, 1}},
-      {"dropFirst skips the current value", [](Publisher<int> p) { return p.dropFirst(); },
+       [](Publisher<int> p) { return p; },
+       {1, 1, 1, 2, 2, 1}},
+      {"dropFirst skips the current value",
+       [](Publisher<int> p) { return p.dropFirst(); },
        {1, 1, 2, 2, 1}},
       {"removeDuplicates", [](Publisher<int> p) { return p.removeDuplicates(); }, {1, 2, 1}},
       {"dropFirst then removeDuplicates lets the first assignment through",
-       [](Publisher<int> p) { return p.dropFirst().removeDuplicates(); }, {1, 2, 1}},
+       [](Publisher<int> p) { return p.dropFirst().removeDuplicates(); },
+       {1, 2, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,7 +36,9 @@ TEST(Settings, LoadRules) {
        {10, 0, kDefault, true}},
       {"large size limit", {{"maxItemSizeMB", std::int64_t{1000}}}, {10, 1000, kDefault, true}},
       {"autoPaste off", {{"autoPaste", false}}, {10, 20, kDefault, false}},
-      {"autoPaste stored as an integer", {{"autoPaste", std::int64_t{0}}}, {10, 20, kDefault, true}},
+      {"autoPaste stored as an integer",
+       {{"autoPaste", std::int64_t{0}}},
+       {10, 20, kDefault, true}},
       {"a full shortcut",
        {{"hotkeyKeyCode", std::int64_t{4}}, {"hotkeyModifiers", std::int64_t{0x900}}},
        {10, 20, {4, 0x900}, true}},
@@ -84,7 +86,10 @@ TEST_F(SettingsAssignment, OutOfRangeMaxItemsIsDeliveredThenClampedAndOnlyTheCla
     int willChange = 0;
     Cancellables set;
     settings_.onWillChange([&] { ++willChange; }).store(set);
-    settings_.maxItems.publisher().dropFirst().sink([&](auto v) { delivered.push_back(v); }).store(set);
+    settings_.maxItems.publisher()
+        .dropFirst()
+        .sink([&](auto v) { delivered.push_back(v); })
+        .store(set);
     const auto writesBefore = defaults_.writeCount();
     settings_.maxItems = c.assigned;
     EXPECT_EQ(delivered, c.delivered);
@@ -102,11 +107,10 @@ TEST_F(SettingsAssignment, EachSettingIsWrittenAtOnceWithItsType) {
   settings_.hotkey = Hotkey{4, 0x900};
   settings_.isRecordingShortcut = true;
   using Write = std::pair<std::string, DefaultsValue>;
-  EXPECT_EQ(defaults_.writes(),
-            (std::vector<Write>{{"maxItemSizeMB", std::int64_t{0}},
-                                {"autoPaste", false},
-                                {"hotkeyKeyCode", std::int64_t{4}},
-                                {"hotkeyModifiers", std::int64_t{0x900}}}));
+  EXPECT_EQ(defaults_.writes(), (std::vector<Write>{{"maxItemSizeMB", std::int64_t{0}},
+                                                    {"autoPaste", false},
+                                                    {"hotkeyKeyCode", std::int64_t{4}},
+                                                    {"hotkeyModifiers", std::int64_t{0x900}}}));
 
   FakeDefaultsStore reloadFrom(defaults_.values());
   Settings reloaded(reloadFrom, loginItems_);

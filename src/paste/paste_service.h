@@ -1,0 +1,56 @@
+// PasteService: puts a history entry back on the clipboard and types the paste keystroke into
+// the window that was in front.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "capture/clipboard_item.h"
+#include "platform/main_queue.h"
+#include "platform/workspace.h"
+
+namespace ravelstash {
+
+class ClipboardMonitor;
+class HistoryStore;
+class InputSynthesizer;
+class KeyboardLayout;
+class Settings;
+
+struct PasteServices {
+  InputSynthesizer& input;
+  Workspace& workspace;
+  KeyboardLayout& layout;
+  MainQueue& queue;
+};
+
+class PasteService {
+ public:
+  PasteService(ClipboardMonitor& monitor, HistoryStore& store, Settings& settings,
+               const PasteServices& services);
+
+  // Writes the entry back and, when auto-paste is on and allowed, activates `target` and
+  // types Ctrl+V once the user has let go of the modifier keys (or after a second).
+  void copyAndPaste(const ClipboardItem& item, std::optional<WindowRef> target);
+
+  // Writes the entry back without it being recorded again, and moves it to the front.
+  void copyToPasteboard(const ClipboardItem& item);
+
+ private:
+  using Deadline = std::chrono::steady_clock::time_point;
+
+  void schedulePaste(Deadline deadline, Seconds delay);
+  void postCommandV();
+
+  ClipboardMonitor& monitor_;
+  HistoryStore& store_;
+  Settings& settings_;
+  PasteServices services_;
+  // Modifier checks waiting to run; dropped with the service.
+  std::map<std::uint64_t, CancellationHandle> pendingChecks_;
+  std::uint64_t nextCheck_ = 0;
+};
+
+}  // namespace ravelstash

@@ -1,0 +1,70 @@
+#include "shortcut/hotkey_manager.h"
+
+#include <string>
+
+#include "platform/log.h"
+#include "settings/settings.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr Logger kLog("hotkey");
+constexpr std::uint32_t kHotkeyId = 1;
+
+}  // namespace
+
+HotkeyManager::HotkeyManager(Settings& settings, HotkeyService& service, MainQueue& queue)
+    : settings_(settings), service_(service), queue_(queue) {
+  eventHandlerRef_ =
+      service_.installHandler([this](std::optional<HotkeyId> id) { return handle(id); });
+  registerHotkey();
+  settings_.hotkey.publisher()
+      .dropFirst()
+      .removeDuplicates()
+      .sink([this](const Hotkey& hotkey) { registerHotkey(hotkey); })
+      .store(cancellables_);
+  settings_.isRecordingShortcut.publisher()
+      .dropFirst()
+      .removeDuplicates()
+      .sink([this](bool recording) {
+        if (recording) {
+          unregister();
+        } else {
+          registerHotkey();
+        }
+      })
+      .store(cancellables_);
+}
+
+HotkeyManager::~HotkeyManager() {
+  cancellables_.clear();
+  unregister();
+  eventHandlerRef_.reset();
+}
+
+void HotkeyManager::unregister() { hotKeyRef_.reset(); }
+
+void HotkeyManager::registerHotkey(std::optional<Hotkey> hotkey) {
+  unregister();
+  const Hotkey wanted = hotkey.value_or(settings_.hotkey.get());
+  auto result =
+      service_.registerHotkey(wanted.keyCode, wanted.carbonModifiers, {kSignature, kHotkeyId});
+  if (auto* handle = std::get_if<std::unique_ptr<HotkeyHandle>>(&result)) {
+    hotKeyRef_ = std::move(*handle);
+    return;
+  }
+  kLog.error("RegisterEventHotKey failed with status " +
+             std::to_string(std::get<std::int32_t>(result)));
+}
+
+bool HotkeyManager::handle(std::optional<HotkeyId> id) {
+  if (!id || id->signature != kSignature) return false;
+  const std::uint64_t press = nextPress_++;
+  pendingPresses_[press] = queue_.post([this, press] {
+    auto self = pendingPresses_.extract(press);  // ends its own handle once it has run
+    if (onHotkey) onHotkey();
+  });
+  return true;
+}
+
+}  // namespace ravelstash

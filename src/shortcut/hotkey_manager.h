@@ -1,0 +1,54 @@
+// HotkeyManager: keeps the shortcut of the settings registered system-wide and reports presses.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/hotkey_service.h"
+#include "platform/main_queue.h"
+#include "settings/hotkey.h"
+#include "settings/observable.h"
+
+namespace ravelstash {
+
+class Settings;
+
+class HotkeyManager {
+ public:
+  // Identifies this program's registrations to its own handler ("RvSt").
+  static constexpr std::uint32_t kSignature = 0x52765374;
+
+  // Registers the stored shortcut, then follows changes of it and suspends it while a new
+  // one is being recorded.
+  HotkeyManager(Settings& settings, HotkeyService& service, MainQueue& queue);
+  ~HotkeyManager();
+  HotkeyManager(const HotkeyManager&) = delete;
+  HotkeyManager& operator=(const HotkeyManager&) = delete;
+
+  // Called on a later turn of the event loop, once per press of the shortcut.
+  std::function<void()> onHotkey;
+
+  // Replaces the current registration with `hotkey`, or with the shortcut of the settings.
+  void registerHotkey(std::optional<Hotkey> hotkey = std::nullopt);
+
+  bool isRegistered() const { return hotKeyRef_ != nullptr; }
+
+ private:
+  void unregister();
+  bool handle(std::optional<HotkeyId> id);
+
+  Settings& settings_;
+  HotkeyService& service_;
+  MainQueue& queue_;
+  std::unique_ptr<HotkeyHandle> hotKeyRef_;
+  std::unique_ptr<HotkeyHandle> eventHandlerRef_;
+  // Presses whose callback has not run yet; dropped with the manager.
+  std::map<std::uint64_t, CancellationHandle> pendingPresses_;
+  std::uint64_t nextPress_ = 0;
+  Cancellables cancellables_;
+};
+
+}  // namespace ravelstash

@@ -1,0 +1,174 @@
+#include "paste/paste_service.h"
+
+#include "../capture/capture_fixture.h"
+#include "capture/clipboard_monitor.h"
+#include "capture/history_store.h"
+#include "settings/settings.h"
+#include "support/fake_defaults_store.h"
+#include "support/fake_input_synthesizer.h"
+#include "support/fake_keyboard_layout.h"
+#include "support/fake_log.h"
+#include "support/fake_login_items.h"
+#include "support/fake_main_queue.h"
+#include "support/fake_workspace.h"
+
+namespace ravelstash {
+namespace {
+
+using namespace modifier_flags;
+
+class PasteServiceTest : public CaptureFixture {
+ protected:
+  PasteServiceTest() { monitor_.start(); }
+
+  // A copy by another program, recorded by the monitor.
+  void copy(std::vector<FakePasteboard::Item> items) {
+    pasteboard_.setContents(std::move(items));
+    monitor_.checkForChanges();
+  }
+
+  Seconds sinceStart(std::chrono::steady_clock::time_point at) const { return at - start_; }
+
+  FakeLog log_;
+  FakeMainQueue queue_;
+  FakeDefaultsStore defaults_;
+  FakeLoginItems loginItems_;
+  Settings settings_{defaults_, loginItems_};
+  HistoryStore store_{settings_};
+  ClipboardMonitor monitor_{pasteboard_, store_, settings_, queue_, decoders_};
+  FakeInputSynthesizer input_{[this] { return queue_.now(); }};
+  FakeWorkspace workspace_;
+  FakeKeyboardLayout layout_;
+  PasteService service_{monitor_, store_, settings_, {input_, workspace_, layout_, queue_}};
+  std::chrono::steady_clock::time_point start_ = queue_.now();
+};
+
+TEST_F(PasteServiceTest, WritesEveryItemBackAndIsNotRecordedAgain) {
+  copy({{{"UTF8_STRING", "one"}, {"text/html", "<b>one</b>"}}, {{"image/x-other", "2"}}});
+  copy({{{"UTF8_STRING", "b"}}});
+  copy({{{"UTF8_STRING", "c"}}});
+  const ClipboardItem first = store_.items.get()[2];
+  log_.clear();
+
+  service_.copyToPasteboard(first);
+  std::vector<FakePasteboard::Item> expected = {
+      {{"UTF8_STRING", "one"}, {"text/html", "<b>one</b>"}}, {{"image/x-other", "2"}}};
+  auto written = pasteboard_.pasteboardItems();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0]->types(), (std::vector<std::string>{"UTF8_STRING", "text/html"}));
+  EXPECT_EQ(written[1]->dataForType("image/x-other", 100)->view(), "2");
+  EXPECT_EQ(store_.items.get()[0].id(), first.id());
+  EXPECT_EQ(store_.items.get().size(), 3u);
+
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(store_.items.get().size(), 3u);
+  EXPECT_EQ(store_.items.get()[0].id(), first.id());
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(PasteServiceTest, ACopyNotYetPolledIsRecordedBeforeTheWrite) {
+  copy({{{"UTF8_STRING", "old"}}});
+  const ClipboardItem old = store_.items.get()[0];
+  pasteboard_.setContents({{{"UTF8_STRING", "unpolled"}}});
+  service_.copyToPasteboard(old);
+  ASSERT_EQ(store_.items.get().size(), 2u);
+  EXPECT_EQ(store_.items.get()[0].id(), old.id());
+  EXPECT_EQ(store_.items.get()[1].representations()[0][0].data.view(), "unpolled");
+}
+
+TEST_F(PasteServiceTest, NoPasteWhenAutoPasteIsOffOrNotAllowed) {
+  copy({{{"UTF8_STRING", "x"}}});
+  const WindowRef target{42};
+
+  settings_.autoPaste = false;
+  log_.clear();
+  service_.copyAndPaste(store_.items.get()[0], target);
+  queue_.advance(Seconds(2));
+  EXPECT_TRUE(input_.strokes.empty());
+  EXPECT_TRUE(workspace_.activations.empty());
+  EXPECT_TRUE(log_.lines().empty());
+
+  settings_.autoPaste = true;
+  input_.trusted = false;
+  service_.copyAndPaste(store_.items.get()[0], target);
+  queue_.advance(Seconds(2));
+  EXPECT_TRUE(input_.strokes.empty());
+  EXPECT_TRUE(workspace_.activations.empty());
+  EXPECT_EQ(log_.lines(), (std::vector<FakeLog::Line>{
+                              {LogLevel::info, "paste",
+                               "Auto-paste on but Accessibility not granted; item copied only"}}));
+}
+
+TEST_F(PasteServiceTest, PastesOnceTheModifiersAreReleasedOrAtTheDeadline) {
+  struct Case {
+    const char* name;
+    std::uint32_t held;
+    double releasedAt;  // seconds after the choice; < 0: never
+    double typedAt;
+  };
+  const std::vector<Case> cases = {
+      {"nothing held: the first check", 0, -1, 0.12},
+      {"Caps Lock does not hold it back", kCapsLock | kFunction, -1, 0.12},
+      {"Shift and Ctrl released at 0.3 s", kShift | kCommand, 0.3, 0.32},
+      {"held for 2 s: the first check at or after 1 s", kShift | kCommand, 2.0, 1.02},
+  };
+  copy({{{"UTF8_STRING", "x"}}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_.strokes.clear();
+    input_.heldFlags = c.held;
+    const auto chosen = queue_.now();
+    service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+    if (c.releasedAt >= 0) {
+      queue_.advance(Seconds(c.releasedAt));
+      input_.heldFlags = 0;
+    }
+    queue_.advance(Seconds(3));
+    ASSERT_EQ(input_.strokes.size(), 1u);
+    EXPECT_NEAR(Seconds(input_.strokes[0].at - chosen).count(), c.typedAt, 1e-6);
+    EXPECT_EQ(input_.strokes[0].keyCode, 9);
+    EXPECT_EQ(input_.strokes[0].modifierFlags, kCommand) << "Ctrl alone";
+  }
+}
+
+TEST_F(PasteServiceTest, ActivatesAnInactiveTargetOnly) {
+  copy({{{"UTF8_STRING", "x"}}});
+  workspace_.front = WindowRef{7};
+  service_.copyAndPaste(store_.items.get()[0], WindowRef{7});
+  EXPECT_TRUE(workspace_.activations.empty());
+  service_.copyAndPaste(store_.items.get()[0], WindowRef{8});
+  EXPECT_EQ(workspace_.activations, std::vector<WindowRef>{WindowRef{8}});
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(input_.strokes.size(), 2u) << "each choice ends in its own paste";
+}
+
+TEST_F(PasteServiceTest, KeyForVFollowsTheLayoutWithTheVPositionAsFallback) {
+  copy({{{"UTF8_STRING", "x"}}});
+  layout_.setKeys({{3, "v"}});
+  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  layout_.setKeys({{9, "\u043c"}});  // a Cyrillic layout types no "v"
+  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  queue_.advance(Seconds(1));
+  ASSERT_EQ(input_.strokes.size(), 2u);
+  EXPECT_EQ(input_.strokes[0].keyCode, 9) << "looked up when typed, not when chosen";
+  EXPECT_EQ(input_.strokes[1].keyCode, 9);
+
+  layout_.setKeys({{3, "v"}});
+  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(input_.strokes.back().keyCode, 3);
+}
+
+TEST_F(PasteServiceTest, FailureToTypeIsLogged) {
+  copy({{{"UTF8_STRING", "x"}}});
+  input_.canPost = false;
+  log_.clear();
+  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(log_.lines(),
+            (std::vector<FakeLog::Line>{
+                {LogLevel::error, "paste", "Failed to create synthetic \u2318V event"}}));
+}
+
+}  // namespace
+}  // namespace ravelstash
