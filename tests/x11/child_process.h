@@ -15,8 +15,9 @@ class ChildProcess {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Starts `argv` with stdin from /dev/null and stdout read by us; stderr stays the test's.
-  explicit ChildProcess(const std::vector<std::string>& argv);
+  // Starts `argv` with stdin from /dev/null and stdout read by us; stderr stays the test's
+  // unless `quiet` (xclip chats there about every request it serves).
+  explicit ChildProcess(const std::vector<std::string>& argv, bool quiet = false);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

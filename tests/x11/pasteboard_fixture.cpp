@@ -75,7 +75,8 @@ ChildProcess PasteboardFixture::startOwner(const std::vector<std::string>& argum
 ChildProcess PasteboardFixture::copyWithXclip(const std::string& type, const std::string& bytes) {
   const std::int64_t before = pasteboard->changeCount();
   ChildProcess xclip({"xclip", "-quiet", "-selection", "clipboard", "-t", type, "-i",
-                      writeFile("xclip-input", bytes)});
+                      writeFile("xclip-input", bytes)},
+                     true);
   waitForChange(before);
   return xclip;
 }
@@ -106,7 +107,7 @@ bool PasteboardFixture::serveUntil(const std::function<bool()>& done) {
 }
 
 PasteboardFixture::Output PasteboardFixture::pasteWithXclip(const std::string& type) {
-  ChildProcess xclip({"xclip", "-o", "-selection", "clipboard", "-t", type});
+  ChildProcess xclip({"xclip", "-o", "-selection", "clipboard", "-t", type}, true);
   const auto deadline = Clock::now() + kGenerous;
   bool open = true;
   while ((open || !xclip.exitStatus()) && Clock::now() < deadline) {

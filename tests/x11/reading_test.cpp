@@ -158,36 +158,45 @@ TEST_F(ReadingTest, DataOverTheBudgetIsReadToItsEndAndTheOwnerServesOn) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-// Owners that stop answering cost about one deadline, and the next copy is read as usual.
+// An owner that stops answering costs about one deadline per copy, however many types it
+// offers, and the next copy is read as usual.
 TEST_F(ReadingTest, OwnersThatStopAnsweringCostAboutOneDeadline) {
+  const std::string incr = std::to_string(50 * kMiB);
+  const std::vector<std::string> silentTypes = {"--silent", "x-test/a", "--silent", "x-test/b",
+                                                "--silent", "x-test/c", "--silent", "x-test/d",
+                                                "--silent", "x-test/e", "--silent", "x-test/f"};
+  auto with = [](std::vector<std::string> arguments, const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  };
   const struct {
     std::string name;
     std::vector<std::string> arguments;
-    std::string loggedType;
+    std::string abandoned;
   } cases[] = {
       {"TARGETS unanswered", {"--no-targets", "--text", "text/plain", "x"}, "TARGETS"},
-      {"a type unanswered", {"--silent", "text/plain"}, "text/plain"},
+      {"types unanswered", with({"--silent", "text/plain"}, silentTypes), "text/plain"},
       {"INCR stalled",
-       {"--stream", "text/plain", std::to_string(50 * kMiB), "--chunk", "65536", "--stall-after",
-        "3"},
+       with({"--stream", "text/plain", incr, "--chunk", "65536", "--stall-after", "3"},
+            silentTypes),
        "text/plain"},
       {"owner exits in the middle of INCR",
-       {"--stream", "text/plain", std::to_string(50 * kMiB), "--chunk", "65536", "--exit-after",
-        "3"},
+       {"--stream", "text/plain", incr, "--chunk", "65536", "--exit-after", "3"},
        "text/plain"},
   };
-  for (const auto& [name, arguments, loggedType] : cases) {
+  for (const auto& [name, arguments, abandoned] : cases) {
     SCOPED_TRACE(name);
     log.lines.clear();
     ChildProcess owner = startOwner(arguments);
 
     const auto start = Clock::now();
-    const auto items = pasteboard->pasteboardItems();
-    if (!items.empty()) {
-      EXPECT_FALSE(items.front()->dataForType("text/plain", 100 * kMiB));
+    for (const auto& item : pasteboard->pasteboardItems()) {
+      for (const std::string& type : item->types()) {
+        EXPECT_FALSE(item->dataForType(type, 100 * kMiB)) << type;
+      }
     }
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(logged(log, "Abandoned reading clipboard type " + loggedType)) << loggedType;
+    EXPECT_TRUE(logged(log, "Abandoned reading clipboard type " + abandoned)) << abandoned;
 
     const ChildProcess xclip = copyWithXclip("text/plain", "next copy");
     EXPECT_EQ(read("text/plain"), "next copy");

@@ -13,9 +13,11 @@ namespace {
 
 constexpr Logger kLogger{"pasteboard"};
 
-// How long a silent owner may stall a read: no answer, or no next INCR chunk, for this long and
-// the type counts as absent. Real owners answer in milliseconds; encoders on demand (an image
-// as TIFF) take under a second.
+// How long a silent owner may keep us waiting for its answer before the type counts as absent.
+// Most owners answer in milliseconds, but some convert only when asked: Qt encodes a 4000x3000
+// image as PNG in about 1.1 s on a 2 GHz machine, so one second would lose such copies.
+constexpr auto kAnswerTimeout = std::chrono::seconds(2);
+// How long an owner may stall in the middle of INCR: a chunk is data already made, sent on.
 constexpr auto kStallTimeout = std::chrono::seconds(1);
 // Largest piece of a property fetched at once, in 32-bit units: an owner may grow a property to
 // any size by appending, and our memory per reply stays this small.
@@ -70,11 +72,14 @@ SelectionRequestor::SelectionRequestor(X11Connection& connection) : connection_(
 
 SelectionRequestor::~SelectionRequestor() { connection_.removeHandler(*this); }
 
-std::optional<Bytes> SelectionRequestor::read(xcb_atom_t target, std::string_view targetName,
-                                              std::int64_t maxLength, Clock::time_point deadline) {
+SelectionRequestor::Reading SelectionRequestor::read(xcb_atom_t target, std::string_view targetName,
+                                                     std::int64_t maxLength,
+                                                     Clock::time_point deadline) {
   Transfer received = transfer(target, targetName, maxLength, deadline);
-  if (!received.data) return std::nullopt;
-  return Bytes(std::move(*received.data));
+  Reading reading;
+  if (received.data) reading.data = Bytes(std::move(*received.data));
+  reading.abandoned = received.abandoned;
+  return reading;
 }
 
 std::vector<xcb_atom_t> SelectionRequestor::readTargets(Clock::time_point deadline) {
@@ -90,7 +95,8 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
                                                           std::string_view targetName,
                                                           std::int64_t maxLength,
                                                           Clock::time_point deadline) {
-  if (connection_.failed() || Clock::now() >= deadline || target == XCB_ATOM_NONE) return {};
+  if (connection_.failed() || Clock::now() >= deadline) return Transfer::givenUp();
+  if (target == XCB_ATOM_NONE) return {};
   xcb_connection_t* c = connection_.get();
 
   awaitedTarget_ = target;
@@ -98,9 +104,10 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
   xcb_convert_selection(c, connection_.window(), connection_.atoms().clipboard, target, property_,
                         XCB_CURRENT_TIME);
   connection_.flush();
-  const bool answered = awaitProgress(notified_, targetName, deadline, "no answer");
+  const bool answered = awaitProgress(notified_, kAnswerTimeout, targetName, deadline, "no answer");
   awaitedTarget_ = XCB_ATOM_NONE;
-  if (!answered || notifiedProperty_ == XCB_ATOM_NONE) return {};
+  if (!answered) return Transfer::givenUp();
+  if (notifiedProperty_ == XCB_ATOM_NONE) return {};
 
   // Type and size first: data past the budget is then never fetched, and INCR is recognised.
   XcbPtr<xcb_get_property_reply_t> probe{xcb_get_property_reply(
@@ -111,7 +118,9 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
   Collector collector(maxLength);
   Transfer result;
   if (probe->type == connection_.atoms().incr) {
-    if (!readIncrementally(collector, targetName, deadline, result.format)) return {};
+    if (!readIncrementally(collector, targetName, deadline, result.format)) {
+      return Transfer::givenUp();
+    }
   } else if (probe->bytes_after >
              static_cast<std::uint64_t>(std::max<std::int64_t>(maxLength, 0))) {
     // Nothing waits on a whole property: dropping it unread is the same as reading it.
@@ -149,7 +158,8 @@ bool SelectionRequestor::readIncrementally(Collector& into, std::string_view tar
   // Past the budget the chunks are still read to the end: an owner whose transfer is dropped
   // halfway may refuse every later reader (xclip) or die (xsel).
   for (;;) {
-    if (!awaitProgress(newValue_, targetName, deadline, "stalled in the middle of INCR")) {
+    if (!awaitProgress(newValue_, kStallTimeout, targetName, deadline,
+                       "stalled in the middle of INCR")) {
       return false;
     }
     newValue_ = false;
@@ -186,9 +196,10 @@ std::optional<SelectionRequestor::Received> SelectionRequestor::readProperty(Col
   }
 }
 
-bool SelectionRequestor::awaitProgress(const bool& happened, std::string_view targetName,
-                                       Clock::time_point deadline, std::string_view stalledReason) {
-  const auto stalledAt = Clock::now() + kStallTimeout;
+bool SelectionRequestor::awaitProgress(const bool& happened, Clock::duration allowed,
+                                       std::string_view targetName, Clock::time_point deadline,
+                                       std::string_view stalledReason) {
+  const auto stalledAt = Clock::now() + allowed;
   if (connection_.waitUntil([&] { return happened; }, std::min(stalledAt, deadline))) return true;
   if (connection_.failed()) {
     abandon(targetName, "the X connection was lost");

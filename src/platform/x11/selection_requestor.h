@@ -26,11 +26,18 @@ class SelectionRequestor : public X11EventHandler {
   SelectionRequestor(const SelectionRequestor&) = delete;
   SelectionRequestor& operator=(const SelectionRequestor&) = delete;
 
-  // The owner's bytes for `target`, whatever property type it gives them. Absent when the owner
-  // refuses, makes no progress for a second, is still sending at `deadline`, or sends more than
-  // `maxLength` bytes: those are read to their end and dropped chunk by chunk, never held.
-  std::optional<Bytes> read(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
-                            Clock::time_point deadline);
+  struct Reading {
+    // Absent when the owner refused, was abandoned, or sent more than the budget.
+    std::optional<Bytes> data;
+    // The owner did not answer or stalled, or `deadline` came first.
+    bool abandoned = false;
+  };
+
+  // The owner's bytes for `target`, whatever property type it gives them. An owner may take two
+  // seconds to answer and one between INCR chunks. More than `maxLength` bytes are read to
+  // their end and dropped chunk by chunk, never held.
+  Reading read(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
+               Clock::time_point deadline);
 
   // The owner's TARGETS in its own order, protocol targets included; empty when it gives none.
   std::vector<xcb_atom_t> readTargets(Clock::time_point deadline);
@@ -45,8 +52,15 @@ class SelectionRequestor : public X11EventHandler {
     std::uint64_t length = 0;
   };
   struct Transfer {
+    static Transfer givenUp() {
+      Transfer transfer;
+      transfer.abandoned = true;
+      return transfer;
+    }
+
     std::optional<std::vector<std::uint8_t>> data;
     std::uint8_t format = 0;
+    bool abandoned = false;
   };
 
   Transfer transfer(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
@@ -54,9 +68,10 @@ class SelectionRequestor : public X11EventHandler {
   bool readIncrementally(Collector& into, std::string_view targetName, Clock::time_point deadline,
                          std::uint8_t& format);
   std::optional<Received> readProperty(Collector& into);
-  // Waits for `happened`, abandoning the transfer (and logging why) when it does not.
-  bool awaitProgress(const bool& happened, std::string_view targetName, Clock::time_point deadline,
-                     std::string_view stalledReason);
+  // Waits up to `allowed` for `happened`, abandoning the transfer (and logging why) when it
+  // does not happen in time or by `deadline`.
+  bool awaitProgress(const bool& happened, Clock::duration allowed, std::string_view targetName,
+                     Clock::time_point deadline, std::string_view stalledReason);
   void abandon(std::string_view targetName, std::string_view reason);
 
   X11Connection& connection_;

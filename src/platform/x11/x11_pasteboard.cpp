@@ -44,16 +44,19 @@ class X11Pasteboard::Item : public PasteboardItem {
       }
       return std::nullopt;
     }
-    if (Clock::now() >= deadline_) {
-      if (!timeUpLogged_)
-        kLogger.info("Stopped reading clipboard types: the capture ran out of time");
-      timeUpLogged_ = true;
-      return std::nullopt;
-    }
+    if (stopped_) return std::nullopt;
     const xcb_atom_t target = pasteboard_.connection_->atom(type);
-    std::optional<Bytes> data = pasteboard_.requestor_.read(target, type, maxLength, deadline_);
+    SelectionRequestor::Reading reading =
+        pasteboard_.requestor_.read(target, type, maxLength, deadline_);
     pasteboard_.processEvents();
-    return data;
+    if (reading.abandoned) {
+      // An owner busy encoding (Qt, for a large image) takes requests one after another: each
+      // further one would wait behind the last and still cost the owner its work after we gave
+      // up. So an owner that stalled once, or a capture out of time, is left alone.
+      kLogger.info("Skipping the remaining clipboard types of this copy");
+      stopped_ = true;
+    }
+    return std::move(reading.data);
   }
 
  private:
@@ -62,7 +65,7 @@ class X11Pasteboard::Item : public PasteboardItem {
   std::vector<std::string> types_;
   Clock::time_point deadline_;
   std::optional<std::vector<Representation>> own_;  // our entry: read without a round trip
-  bool timeUpLogged_ = false;
+  bool stopped_ = false;
 };
 
 std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayName) {
