@@ -18,8 +18,7 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
 
 run: build
-	@if [ -x $(BUILD)/src/app/ravelstash ]; then exec $(BUILD)/src/app/ravelstash; \
-	else echo "ravelstash: only the capture library is built so far; the program itself is not there yet."; fi
+	@scripts/run $(BUILD)/src/app/ravelstash
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVELSTASH_TESTS=OFF \

@@ -22,14 +22,14 @@ class MainQueue {
   virtual ~MainQueue() = default;
 
   // Runs `work` on a later turn of the event loop, after what is already queued.
-  virtual CancellationHandle post(std::function<void()> work) = 0;
+  [[nodiscard]] virtual CancellationHandle post(std::function<void()> work) = 0;
 
   // Runs `work` once, no earlier than `delay` from now.
-  virtual CancellationHandle postAfter(Seconds delay, std::function<void()> work) = 0;
+  [[nodiscard]] virtual CancellationHandle postAfter(Seconds delay, std::function<void()> work) = 0;
 
   // Runs `tick` every `interval` until cancelled; a firing may come up to `tolerance` late.
-  virtual CancellationHandle repeat(Seconds interval, Seconds tolerance,
-                                    std::function<void()> tick) = 0;
+  [[nodiscard]] virtual CancellationHandle repeat(Seconds interval, Seconds tolerance,
+                                                  std::function<void()> tick) = 0;
 
   // Monotonic time, for deadlines.
   virtual std::chrono::steady_clock::time_point now() = 0;
