@@ -89,6 +89,7 @@ void SelectionOwner::release() {
   xcb_connection_t* c = connection_.get();
   const xcb_atom_t clipboard = connection_.atoms().clipboard;
   xcb_set_selection_owner(c, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
+  // As in `own`: after the round trip the notification of this change is in our queue.
   XcbPtr<xcb_get_selection_owner_reply_t> owner{
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr)};
 }

@@ -1,6 +1,7 @@
 #include "platform/x11/x11_pasteboard.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/log.h"
 #include "platform/x11/selection_watcher.h"
@@ -25,16 +26,18 @@ class X11Pasteboard::Item : public PasteboardItem {
       : pasteboard_(pasteboard),
         changeCount_(changeCount),
         types_(std::move(types)),
+        offered_(types_.begin(), types_.end()),
         deadline_(deadline) {}
   Item(X11Pasteboard& pasteboard, std::int64_t changeCount, std::vector<Representation> own)
       : pasteboard_(pasteboard), changeCount_(changeCount), own_(std::move(own)) {
     for (const Representation& representation : *own_) types_.push_back(representation.type);
+    offered_.insert(types_.begin(), types_.end());
   }
 
   std::vector<std::string> types() override { return types_; }
 
   std::optional<Bytes> dataForType(const std::string& type, std::int64_t maxLength) override {
-    if (std::find(types_.begin(), types_.end(), type) == types_.end()) return std::nullopt;
+    if (!offered_.contains(type)) return std::nullopt;
     // Once the content changed, this item's owner is gone: nothing of another may mix in.
     pasteboard_.processEvents();
     if (pasteboard_.watcher_->changeCount() != changeCount_) return std::nullopt;
@@ -63,7 +66,8 @@ class X11Pasteboard::Item : public PasteboardItem {
   X11Pasteboard& pasteboard_;
   std::int64_t changeCount_;
   std::vector<std::string> types_;
-  Clock::time_point deadline_;
+  std::unordered_set<std::string> offered_;  // owners may offer thousands of types
+  Clock::time_point deadline_{};
   std::optional<std::vector<Representation>> own_;  // our entry: read without a round trip
   bool stopped_ = false;
 };
