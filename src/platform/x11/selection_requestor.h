@@ -1,5 +1,4 @@
-// SelectionRequestor: reads another owner's CLIPBOARD, INCR included, within deadlines and a
-// budget.
+// SelectionRequestor: reads another owner's CLIPBOARD, INCR included, within deadlines.
 #pragma once
 
 #include <xcb/xcb.h>

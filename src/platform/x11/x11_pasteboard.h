@@ -34,7 +34,9 @@ class X11Pasteboard : public Pasteboard {
   // The connection's socket: readable when the server has sent something.
   int fileDescriptor() const;
   // Handles everything pending without blocking: requests for our own content, the next
-  // chunks of INCR transfers we serve, notifications of clipboard changes.
+  // chunks of INCR transfers we serve, notifications of clipboard changes; and forgets INCR
+  // transfers whose requestor stopped reading (a silent requestor sends no event, so the
+  // monitor's regular `changeCount` calls, which come here too, are what time them out).
   void processEvents();
 
   // One more for every new CLIPBOARD owner (this program included) and every owner that left.
@@ -42,7 +44,8 @@ class X11Pasteboard : public Pasteboard {
   std::int64_t changeCount() override;
   // The owner's targets in its order, protocol targets left out, read once per change.
   std::vector<std::string> types() override;
-  // One item (a selection holds one); its reads share a time limit, after which they give none.
+  // One item (a selection holds one). Its reads share five seconds in all; once that is spent,
+  // or once the owner left one read unanswered, the remaining reads give none at once.
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
   // Leaves the clipboard without an owner: empty, and a change.
   void clearContents() override;
