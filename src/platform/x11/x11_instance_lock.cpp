@@ -29,7 +29,7 @@ std::unique_ptr<X11InstanceLock> X11InstanceLock::acquire(const std::string& dis
   xcb_grab_server(c);
   const XcbPtr<xcb_get_selection_owner_reply_t> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
-  const xcb_window_t running = owner ? owner->owner : XCB_WINDOW_NONE;
+  const xcb_window_t running = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
   if (running == XCB_WINDOW_NONE) {
     xcb_set_selection_owner(c, connection->window(), selection, XCB_CURRENT_TIME);
   }
