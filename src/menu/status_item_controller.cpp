@@ -1,0 +1,89 @@
+#include "menu/status_item_controller.h"
+
+#include <utility>
+
+#include "capture/history_store.h"
+#include "menu/preferences_opener.h"
+#include "panel/history_panel_controller.h"
+#include "settings/settings.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr const char* kShowHistoryTitle = "Show Clipboard History";
+
+std::vector<StatusMenuEntry> initialEntries(KeyDisplay::Glyphs glyphs) {
+  const std::string command = KeyDisplay::modifierPrefix(Hotkey::kCommand, glyphs);
+  const StatusMenuEntry separator{.isSeparator = true};
+  return {
+      {.title = kShowHistoryTitle, .action = StatusMenuAction::showHistory},
+      separator,
+      {.title = "Clear History", .action = StatusMenuAction::clearHistory},
+      separator,
+      {.title = "Settings\u2026",
+       .keyEquivalent = command + ",",
+       .action = StatusMenuAction::openPreferences},
+      separator,
+      {.title = "Quit Ravelstash",
+       .keyEquivalent = command + "Q",
+       .action = StatusMenuAction::quit},
+  };
+}
+
+}  // namespace
+
+StatusItemController::StatusItemController(HistoryPanelController& panelController,
+                                           PreferencesOpener& preferencesController,
+                                           HistoryStore& store, Settings& settings,
+                                           StatusMenuServices services)
+    : entries(*this, initialEntries(services.glyphs)),
+      panelController_(panelController),
+      preferencesController_(preferencesController),
+      store_(store),
+      settings_(settings),
+      services_(std::move(services)) {
+  // Also retitled while the menu is closed, for trays that show a menu without asking first.
+  settings_.hotkey.publisher()
+      .dropFirst()
+      .sink([this](const Hotkey& hotkey) { retitle(hotkey); })
+      .store(cancellables_);
+}
+
+void StatusItemController::menuNeedsUpdate() { retitle(settings_.hotkey); }
+
+void StatusItemController::retitle(const Hotkey& hotkey) {
+  auto updated = entries.get();
+  updated.front().title =
+      std::string(kShowHistoryTitle) + " (" +
+      KeyDisplay::shortcutDescription(hotkey, services_.layout, services_.glyphs) + ")";
+  entries = std::move(updated);
+}
+
+void StatusItemController::perform(StatusMenuAction action) {
+  switch (action) {
+    case StatusMenuAction::showHistory:
+      showHistory();
+      return;
+    case StatusMenuAction::clearHistory:
+      clearHistory();
+      return;
+    case StatusMenuAction::openPreferences:
+      openPreferences();
+      return;
+    case StatusMenuAction::quit:
+      quit();
+      return;
+  }
+}
+
+void StatusItemController::showHistory() { panelController_.toggle(); }
+
+void StatusItemController::clearHistory() { store_.items = {}; }
+
+void StatusItemController::openPreferences() { preferencesController_.show(); }
+
+void StatusItemController::quit() {
+  if (services_.terminate) services_.terminate();
+}
+
+}  // namespace ravelstash
