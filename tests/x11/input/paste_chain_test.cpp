@@ -107,6 +107,9 @@ TEST_F(PasteChainTest, ChoiceGoesBackOnTheClipboardAndIsPastedIntoTheEarlierWind
   client->keyPresses.clear();
 
   service->copyAndPaste(chosen, WindowRef{editor});
+  // The window manager activates asynchronously; the first check's 0.12 s of real time is
+  // what it normally has, and virtual time gives it none, so wait for it here.
+  ASSERT_TRUE(pumpUntil([&] { return workspace->isActive(WindowRef{editor}); }));
   queue.advance(Seconds(1.1));
   constexpr xcb_keycode_t kVKey = 55;
   const auto vPress = [&] {
