@@ -1,0 +1,136 @@
+// The clipboard monitor over the real X11 clipboard: what other programs copy is recorded
+// exactly, what they mark is not, and misbehaving owners cost a bounded time.
+#include "capture/clipboard_monitor.h"
+
+#include "capture/history_store.h"
+#include "paste/paste_service.h"
+#include "platform/linux/gio_type_descriptions.h"
+#include "platform/linux/linux_rich_text.h"
+#include "platform/linux/vips_image_decoder.h"
+#include "settings/settings.h"
+#include "support/fake_defaults_store.h"
+#include "support/fake_input_synthesizer.h"
+#include "support/fake_keyboard_layout.h"
+#include "support/fake_login_items.h"
+#include "support/fake_main_queue.h"
+#include "support/fake_workspace.h"
+#include "support/image_fixtures.h"
+#include "x11/pasteboard_fixture.h"
+
+namespace ravelstash::testing {
+namespace {
+
+class MonitorTest : public PasteboardFixture {
+ protected:
+  void SetUp() override {
+    PasteboardFixture::SetUp();
+    store = std::make_unique<HistoryStore>(settings);
+    monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue,
+                                                 ContentDecoders{images, richText, types});
+  }
+  void TearDown() override {
+    monitor.reset();
+    store.reset();
+    PasteboardFixture::TearDown();
+  }
+
+  std::vector<std::pair<std::string, std::string>> frontEntry() const {
+    std::vector<std::pair<std::string, std::string>> result;
+    if (store->items.get().empty()) return result;
+    for (const auto& r : store->items.get()[0].representations().at(0)) {
+      result.emplace_back(r.type, std::string(r.data.view()));
+    }
+    return result;
+  }
+
+  FakeDefaultsStore defaults;
+  FakeLoginItems loginItems;
+  Settings settings{defaults, loginItems};
+  FakeMainQueue queue;
+  VipsImageDecoder images;
+  LinuxRichText richText;
+  GioTypeDescriptions types;
+  std::unique_ptr<HistoryStore> store;
+  std::unique_ptr<ClipboardMonitor> monitor;
+};
+
+using Entry = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(MonitorTest, AnotherProgramsCopyIsRecordedWithItsExactTypesAndBytes) {
+  const auto encoded = fixtures::png(40, 30);
+  const std::string png(encoded.begin(), encoded.end());
+  const std::string text = "caf\xc3\xa9 \xe2\x80\x94 tail\n";
+  const ChildProcess owner =
+      startOwner({"--text", "text/html", "<b>x</b>", "--file", "image/png",
+                  writeFile("picture.png", png), "--text", "UTF8_STRING", text});
+  monitor->checkForChanges();
+  EXPECT_EQ(frontEntry(),
+            (Entry{{"text/html", "<b>x</b>"}, {"image/png", png}, {"UTF8_STRING", text}}));
+  ASSERT_EQ(store->items.get().size(), 1u);
+  const auto* image = std::get_if<ClipboardItem::Kind::Image>(&store->items.get()[0].kind().value);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelSize, (PixelSize{40, 30}));
+}
+
+TEST_F(MonitorTest, MarkedContentIsNotRecorded) {
+  for (const char* marker : {"x-kde-passwordManagerHint", "org.nspasteboard.ConcealedType",
+                             "org.nspasteboard.TransientType"}) {
+    SCOPED_TRACE(marker);
+    const ChildProcess owner =
+        startOwner({"--text", "UTF8_STRING", "hunter2", "--text", marker, "secret"});
+    monitor->checkForChanges();
+    EXPECT_TRUE(store->items.get().empty());
+  }
+}
+
+TEST_F(MonitorTest, ImageOfTwentyMebibytesIsCaptured) {
+  // An uncompressed TIFF just under the default 20 MiB limit.
+  const auto tiff = fixtures::tiff(2582, 2582);
+  ASSERT_GT(tiff.size(), 19u << 20);
+  ASSERT_LT(tiff.size(), 20u << 20);
+  const ChildProcess owner = startOwner(
+      {"--file", "image/tiff", writeFile("big.tiff", std::string(tiff.begin(), tiff.end()))});
+  monitor->checkForChanges();
+  ASSERT_EQ(store->items.get().size(), 1u);
+  EXPECT_EQ(store->items.get()[0].byteCount(), static_cast<std::int64_t>(tiff.size()));
+  const auto* image = std::get_if<ClipboardItem::Kind::Image>(&store->items.get()[0].kind().value);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelSize, (PixelSize{2582, 2582}));
+}
+
+TEST_F(MonitorTest, SilentOwnerCostsABoundedTimeAndTheNextCopyIsRecorded) {
+  {
+    const ChildProcess owner = startOwner({"--silent", "UTF8_STRING"});
+    const auto start = Clock::now();
+    monitor->checkForChanges();
+    EXPECT_LT(Clock::now() - start, kGenerous);
+    EXPECT_TRUE(store->items.get().empty());
+  }
+  const ChildProcess xclip = copyWithXclip("UTF8_STRING", "next");
+  monitor->checkForChanges();
+  EXPECT_EQ(frontEntry(), (Entry{{"UTF8_STRING", "next"}}));
+}
+
+TEST_F(MonitorTest, OwnWriteBackIsNotRecordedAndReadsBackExactly) {
+  const std::string large = randomBytes(19 << 20, 9);
+  const ChildProcess owner = startOwner(
+      {"--file", "application/x-blob", writeFile("blob", large), "--text", "UTF8_STRING", "hi"});
+  monitor->checkForChanges();
+  ASSERT_EQ(store->items.get().size(), 1u);
+
+  FakeInputSynthesizer input([this] { return queue.now(); });
+  FakeWorkspace workspace;
+  FakeKeyboardLayout layout;
+  PasteService service(*monitor, *store, settings, {input, workspace, layout, queue});
+  service.copyToPasteboard(store->items.get()[0]);
+  monitor->checkForChanges();
+  EXPECT_EQ(store->items.get().size(), 1u);
+
+  EXPECT_EQ(pasteWithXclip("application/x-blob").bytes, large);
+  EXPECT_EQ(pasteWithXclip("UTF8_STRING").bytes, "hi");
+  monitor->checkForChanges();
+  EXPECT_EQ(store->items.get().size(), 1u) << "reading our content back is no change";
+}
+
+}  // namespace
+}  // namespace ravelstash::testing
