@@ -17,7 +17,9 @@ test: build
 	@scripts/check-layers .
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
 
-run: build
+run: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) --target ravelstash
 	@scripts/run $(BUILD)/src/app/ravelstash
 
 bench: deps
