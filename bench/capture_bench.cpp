@@ -2,9 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "capture/clipboard_item.h"
-#include "platform/linux/gio_type_descriptions.h"
-#include "platform/linux/linux_rich_text.h"
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/linux/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 #include "support/image_fixtures.h"
 
@@ -13,19 +11,12 @@ namespace {
 
 constexpr std::int64_t kBudget = 20 << 20;  // the default size limit
 
-struct Decoders {
-  VipsImageDecoder images;
-  LinuxRichText richText;
-  GioTypeDescriptions types;
-  ContentDecoders all{images, richText, types};
-};
-
 void captureOf20MiB(benchmark::State& state) {
-  Decoders decoders;
+  LinuxDecoders decoders;
   FakePasteboard pasteboard;
   pasteboard.setContents({{{"application/x-ravelstash-blob", std::string(kBudget, 'x')}}});
   for (auto _ : state) {
-    auto item = ClipboardItem::capture(pasteboard, kBudget, decoders.all);
+    auto item = ClipboardItem::capture(pasteboard, kBudget, decoders.all());
     benchmark::DoNotOptimize(item);
   }
   state.SetBytesProcessed(state.iterations() * kBudget);
@@ -44,11 +35,11 @@ BENCHMARK(contentHash)->Arg(1 << 10)->Arg(1 << 20)->Arg(20 << 20);
 void detectKindOfImage(benchmark::State& state, const std::string& type,
                        std::vector<std::uint8_t> (*make)()) {
   const std::vector<std::uint8_t> encoded = make();
-  Decoders decoders;
+  LinuxDecoders decoders;
   const ClipboardItem::Representations representations = {
       {{type, Bytes(std::vector<std::uint8_t>(encoded))}}};
   for (auto _ : state) {
-    auto kind = ClipboardItem::detectKind(representations, decoders.all);
+    auto kind = ClipboardItem::detectKind(representations, decoders.all());
     if (!std::holds_alternative<ClipboardItem::Kind::Image>(kind.value)) {
       state.SkipWithError("not classified as an image");
       break;

@@ -12,9 +12,7 @@
 #include <random>
 
 #include "capture/clipboard_item.h"
-#include "platform/linux/gio_type_descriptions.h"
-#include "platform/linux/linux_rich_text.h"
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/linux/linux_decoders.h"
 #include "platform/log.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "x11/child_process.h"
@@ -70,10 +68,8 @@ struct Session {
   StderrLog log;
   testing::XvfbServer server;
   std::unique_ptr<X11Pasteboard> pasteboard;
-  VipsImageDecoder images;
-  LinuxRichText richText;
-  GioTypeDescriptions types;
-  ContentDecoders decoders{images, richText, types};
+  LinuxDecoders linuxDecoders;
+  ContentDecoders decoders = linuxDecoders.all();
   std::string directory;
 };
 

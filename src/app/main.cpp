@@ -8,11 +8,9 @@
 #include <cstdio>
 
 #include "app/app_delegate.h"
-#include "platform/linux/gio_type_descriptions.h"
 #include "platform/linux/json_defaults_store.h"
-#include "platform/linux/linux_rich_text.h"
+#include "platform/linux/linux_decoders.h"
 #include "platform/linux/syslog_log.h"
-#include "platform/linux/vips_image_decoder.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/log.h"
 #include "platform/x11/x11_connection.h"
@@ -80,9 +78,7 @@ int main(int argc, char** argv) {
   JsonDefaultsStore defaults;
   XdgAutostart autostart;
   Settings::useServices(defaults, autostart);
-  VipsImageDecoder images;
-  LinuxRichText richText;
-  GioTypeDescriptions types;
+  LinuxDecoders decoders;
   QtMainQueue queue;
 
   QtFdWatcher pasteboardEvents(pasteboard->fileDescriptor(), [&] { pasteboard->processEvents(); });
@@ -94,8 +90,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
 
-  AppDelegate delegate(
-      {*pasteboard, queue, {images, richText, types}, layout, hotkeys, input, workspace});
+  AppDelegate delegate({*pasteboard, queue, decoders.all(), layout, hotkeys, input, workspace});
   delegate.applicationDidFinishLaunching();
   lock->onRequest = [](X11InstanceLock::Request) {
     kLog.info("Another start asked for the settings window");

@@ -13,6 +13,7 @@
 #include "platform/image_decoder.h"
 #include "platform/pasteboard.h"
 #include "platform/rich_text.h"
+#include "platform/type_descriptions.h"
 
 namespace ravelstash {
 namespace {

@@ -13,22 +13,14 @@
 
 #include "capture/uuid.h"
 #include "platform/bytes.h"
+#include "platform/content_decoders.h"
 #include "platform/image.h"
 #include "platform/representation.h"
 #include "platform/type_descriptions.h"
 
 namespace ravelstash {
 
-class ImageDecoder;
 class Pasteboard;
-class RichText;
-
-// The decoders that classification needs; all owned elsewhere.
-struct ContentDecoders {
-  ImageDecoder& images;
-  RichText& richText;
-  TypeDescriptions& types;
-};
 
 class ClipboardItem {
  public:

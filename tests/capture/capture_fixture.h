@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/clipboard_item.h"
-#include "platform/linux/gio_type_descriptions.h"
-#include "platform/linux/linux_rich_text.h"
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/linux/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 
 namespace ravelstash {
@@ -30,10 +28,9 @@ class CaptureFixture : public ::testing::Test {
   }
 
   FakePasteboard pasteboard_;
-  VipsImageDecoder images_;
-  LinuxRichText richText_;
-  GioTypeDescriptions types_;
-  ContentDecoders decoders_{images_, richText_, types_};
+  LinuxDecoders linuxDecoders_;
+  GioTypeDescriptions& types_ = linuxDecoders_.types;
+  ContentDecoders decoders_ = linuxDecoders_.all();
 };
 
 }  // namespace ravelstash

@@ -4,9 +4,7 @@
 
 #include "capture/history_store.h"
 #include "paste/paste_service.h"
-#include "platform/linux/gio_type_descriptions.h"
-#include "platform/linux/linux_rich_text.h"
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/linux/linux_decoders.h"
 #include "settings/settings.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_input_synthesizer.h"
@@ -25,8 +23,8 @@ class MonitorTest : public PasteboardFixture {
   void SetUp() override {
     PasteboardFixture::SetUp();
     store = std::make_unique<HistoryStore>(settings);
-    monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue,
-                                                 ContentDecoders{images, richText, types});
+    monitor =
+        std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue, decoders.all());
   }
   void TearDown() override {
     monitor.reset();
@@ -47,9 +45,7 @@ class MonitorTest : public PasteboardFixture {
   FakeLoginItems loginItems;
   Settings settings{defaults, loginItems};
   FakeMainQueue queue;
-  VipsImageDecoder images;
-  LinuxRichText richText;
-  GioTypeDescriptions types;
+  LinuxDecoders decoders;
   std::unique_ptr<HistoryStore> store;
   std::unique_ptr<ClipboardMonitor> monitor;
 };

@@ -9,9 +9,7 @@
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
 #include "paste/paste_service.h"
-#include "platform/linux/gio_type_descriptions.h"
-#include "platform/linux/linux_rich_text.h"
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/linux/linux_decoders.h"
 #include "platform/x11/x11_input_synthesizer.h"
 #include "platform/x11/x11_keyboard_layout.h"
 #include "platform/x11/x11_pasteboard.h"
@@ -38,8 +36,8 @@ class PasteChainTest : public InputFixture {
     workspace = std::make_unique<X11Workspace>(*connection);
     layout = std::make_unique<X11KeyboardLayout>(*connection);
     store = std::make_unique<HistoryStore>(settings);
-    monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue,
-                                                 ContentDecoders{images, richText, types});
+    monitor =
+        std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue, decoders.all());
     service = std::make_unique<PasteService>(*monitor, *store, settings,
                                              PasteServices{*input, *workspace, *layout, queue});
   }
@@ -74,9 +72,7 @@ class PasteChainTest : public InputFixture {
   FakeLoginItems loginItems;
   Settings settings{defaults, loginItems};
   FakeMainQueue queue;
-  VipsImageDecoder images;
-  LinuxRichText richText;
-  GioTypeDescriptions types;
+  LinuxDecoders decoders;
   std::unique_ptr<X11Pasteboard> pasteboard;
   std::unique_ptr<X11InputSynthesizer> input;
   std::unique_ptr<X11Workspace> workspace;
