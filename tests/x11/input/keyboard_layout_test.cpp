@@ -7,6 +7,7 @@
 
 #include "platform/x11/xcb_ptr.h"
 #include "platform/x11/xcb_xkb.h"
+#include "shortcut/key_display.h"
 #include "x11/input/input_fixture.h"
 
 namespace ravelstash::testing {
@@ -79,6 +80,9 @@ TEST_F(KeyboardLayoutTest, FollowsTheServerWhenTheLayoutIsReplaced) {
   ASSERT_EQ(run({"setxkbmap", "de"}), 0);
   EXPECT_TRUE(becomes(kKeyZ, "y"));
   EXPECT_EQ(layout->translate(kKeyY), "z");
+  EXPECT_EQ(KeyDisplay::keyName(kKeyZ, *layout), "Y");
+  EXPECT_EQ(KeyDisplay::shortcutDescription({kKeyZ, 0x900}, *layout), "Ctrl+Alt+Y");
+  EXPECT_EQ(KeyDisplay::keyCode("z", *layout), kKeyY);
   // Dead keys have no text of their own.
   EXPECT_EQ(layout->translate(kKeyGrave), std::nullopt);
   EXPECT_EQ(layout->translate(kKeyEqual), std::nullopt);
