@@ -1,0 +1,268 @@
+#include "ui/clipboard_item_row.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+#include "capture/file_urls.h"
+#include "ui/byte_count_text.h"
+#include "ui/elided_text.h"
+#include "ui/panel_style.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr int kSpacing = 10;
+constexpr int kPaddingX = 10;
+constexpr int kPaddingY = 7;
+constexpr int kMinSpacer = 4;
+constexpr int kTextSpacing = 3;
+constexpr double kCornerRadius = 7;
+constexpr double kThumbnailCornerRadius = 4;
+constexpr int kFileIconSize = 32;
+constexpr int kSymbolSize = 20;
+constexpr double kMainTextSize = 12.5;
+constexpr double kCaptionSize = 10.5;
+constexpr double kDigitSize = 10;
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The last path component of a file URL's path, as a file manager names the file.
+QString lastPathComponent(const std::string& url) {
+  QString path = fromUtf8(file_urls::path(url));
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  if (path == "/") return path;
+  return path.section('/', -1);
+}
+
+// The folder that holds the file of a URL.
+QString folderPath(const std::string& url) {
+  QString path = fromUtf8(file_urls::path(url));
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  const auto slash = path.lastIndexOf('/');
+  if (slash <= 0) return "/";
+  return path.left(slash);
+}
+
+QImage imageOf(const Image& image) {
+  QImage straight(image.rgba.data(), image.pixelWidth, image.pixelHeight, image.pixelWidth * 4,
+                  QImage::Format_RGBA8888);
+  return straight.copy();  // owns its pixels beyond the item's life
+}
+
+// The thumbnail at `size`, clipped to its rounded corners with a faint edge, drawn at the
+// screen's density.
+QPixmap thumbnailPixmap(const Image& image, QSize size, double devicePixelRatio) {
+  QPixmap pixmap(size * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  const QRectF bounds(QPointF(0, 0), QSizeF(size));
+  QPainterPath clip;
+  clip.addRoundedRect(bounds, kThumbnailCornerRadius, kThumbnailCornerRadius);
+  painter.setClipPath(clip);
+  painter.drawImage(bounds, imageOf(image));
+  painter.setClipping(false);
+  painter.setPen(QPen(QColor(0, 0, 0, 26), 1));  // black at 0.1
+  painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kThumbnailCornerRadius - 0.5,
+                          kThumbnailCornerRadius - 0.5);
+  return pixmap;
+}
+
+QIcon fileIcon(const ThemeIcon& icon) {
+  for (const std::string& name : icon.names) {
+    const QString qname = fromUtf8(name);
+    if (QIcon::hasThemeIcon(qname)) return QIcon::fromTheme(qname);
+  }
+  // Without an icon theme the style's own file icon still says "a file".
+  return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+// A dashed square around a question mark: content the program cannot show.
+QPixmap unknownSymbol(QColor color, double devicePixelRatio) {
+  QPixmap pixmap(QSize(kSymbolSize, kSymbolSize) * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color, 1.5, Qt::DashLine);
+  pen.setDashPattern({2, 2});
+  painter.setPen(pen);
+  painter.drawRoundedRect(QRectF(1.5, 1.5, kSymbolSize - 3, kSymbolSize - 3), 3, 3);
+  painter.setPen(color);
+  painter.setFont(PanelStyle::font(12, QFont::DemiBold));
+  painter.drawText(QRectF(0, 0, kSymbolSize, kSymbolSize), Qt::AlignCenter, "?");
+  return pixmap;
+}
+
+}  // namespace
+
+ClipboardItemRow::ClipboardItemRow(ClipboardItem item, std::int64_t index, bool isSelected,
+                                   QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), index_(index), isSelected_(isSelected) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
+  layout->setSpacing(kSpacing);
+  layout->addWidget(makeContent(), 0, Qt::AlignVCenter);
+  layout->addSpacerItem(new QSpacerItem(kMinSpacer, 0, QSizePolicy::Expanding));
+
+  digit_ = new QLabel(this);
+  digit_->setObjectName("digit");
+  QFont digitFont = PanelStyle::font(kDigitSize, QFont::Medium);
+  digit_->setFont(digitFont);
+  // Monospaced digits: every row's digit takes the width of the widest one.
+  const QFontMetrics metrics(digitFont);
+  int widest = 0;
+  for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QChar(d)));
+  digit_->setFixedWidth(widest);
+  digit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(digit_, 0, Qt::AlignVCenter);
+
+  setIndex(index_);
+  applyColors();
+}
+
+void ClipboardItemRow::setIndex(std::int64_t index) {
+  index_ = index;
+  const QString text = digitText(index);
+  digit_->setText(text);
+  digit_->setVisible(!text.isEmpty());
+}
+
+void ClipboardItemRow::setSelected(bool selected) {
+  if (selected == isSelected_) return;
+  isSelected_ = selected;
+  applyColors();
+  update();
+}
+
+QString ClipboardItemRow::captionText(const ClipboardItem& item) {
+  const auto& kind = item.kind().value;
+  if (const auto* text = std::get_if<ClipboardItem::Kind::Text>(&kind)) {
+    return QString::number(text->characterCount) +
+           (text->characterCount == 1 ? " character" : " characters");
+  }
+  if (const auto* image = std::get_if<ClipboardItem::Kind::Image>(&kind)) {
+    // Whole pixel counts; the fraction is dropped, never rounded.
+    const auto width = static_cast<std::int64_t>(image->pixelSize.width);
+    const auto height = static_cast<std::int64_t>(image->pixelSize.height);
+    return QString::number(width) + QString::fromUtf8(" × ") + QString::number(height) +
+           QString::fromUtf8(" px  ·  ") + fromUtf8(byteCountText(item.byteCount()));
+  }
+  if (const auto* files = std::get_if<ClipboardItem::Kind::Files>(&kind)) {
+    if (files->urls.size() == 1) return folderPath(files->urls.front());
+    return QString::number(files->urls.size()) + " files";
+  }
+  return fromUtf8(byteCountText(item.byteCount()));
+}
+
+QString ClipboardItemRow::digitText(std::int64_t index) {
+  if (index < 0 || index >= kDigitRows) return {};
+  return QString::number((index + 1) % 10);
+}
+
+QSize ClipboardItemRow::thumbnailFit(QSizeF pointSize) {
+  if (!(pointSize.width() > 0) || !(pointSize.height() > 0)) return {0, 0};
+  const double scale =
+      std::min(kThumbnailMaxWidth / pointSize.width(), kThumbnailMaxHeight / pointSize.height());
+  // At least one pixel, so a sliver of an extreme panorama still shows.
+  return {std::max(1, static_cast<int>(std::lround(pointSize.width() * scale))),
+          std::max(1, static_cast<int>(std::lround(pointSize.height() * scale)))};
+}
+
+QWidget* ClipboardItemRow::textColumn(QString mainText, int maxLines) {
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kTextSpacing);
+
+  auto* main = new ElidedText(std::move(mainText), maxLines, ElidedText::Elide::end);
+  main->setObjectName("preview");
+  main->setFont(PanelStyle::font(kMainTextSize));
+  mainTexts_.push_back(main);
+  layout->addWidget(main);
+
+  caption_ = new ElidedText(captionText(item_), 1, ElidedText::Elide::middle);
+  caption_->setObjectName("caption");
+  caption_->setFont(PanelStyle::font(kCaptionSize));
+  layout->addWidget(caption_);
+  return column;
+}
+
+QWidget* ClipboardItemRow::makeContent() {
+  const auto& kind = item_.kind().value;
+  if (const auto* text = std::get_if<ClipboardItem::Kind::Text>(&kind)) {
+    return textColumn(fromUtf8(text->preview), 3);
+  }
+
+  auto* content = new QWidget;
+  auto* layout = new QHBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kSpacing);
+  const double dpr = devicePixelRatioF();
+
+  if (const auto* image = std::get_if<ClipboardItem::Kind::Image>(&kind)) {
+    auto* thumbnail = new QLabel;
+    thumbnail->setObjectName("thumbnail");
+    if (image->thumbnail) {
+      const QSize size =
+          thumbnailFit({image->thumbnail->pointWidth, image->thumbnail->pointHeight});
+      thumbnail->setFixedSize(size);
+      if (!size.isEmpty()) thumbnail->setPixmap(thumbnailPixmap(*image->thumbnail, size, dpr));
+    } else {
+      thumbnail->setFixedSize(0, 0);
+    }
+    layout->addWidget(thumbnail, 0, Qt::AlignVCenter);
+    layout->addWidget(textColumn("Image", 1), 1, Qt::AlignVCenter);
+  } else if (const auto* files = std::get_if<ClipboardItem::Kind::Files>(&kind)) {
+    auto* icon = new QLabel;
+    icon->setObjectName("icon");
+    icon->setFixedSize(kFileIconSize, kFileIconSize);
+    icon->setPixmap(fileIcon(files->icon).pixmap(QSize(kFileIconSize, kFileIconSize), dpr));
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    QStringList names;
+    for (const std::string& url : files->urls) names << lastPathComponent(url);
+    layout->addWidget(textColumn(names.join(", "), 2), 1, Qt::AlignVCenter);
+  } else {
+    const auto& other = std::get<ClipboardItem::Kind::Other>(kind);
+    symbol_ = new QLabel;
+    symbol_->setObjectName("symbol");
+    symbol_->setFixedSize(kSymbolSize, kSymbolSize);
+    layout->addWidget(symbol_, 0, Qt::AlignVCenter);
+    layout->addWidget(textColumn(fromUtf8(other.description), 1), 1, Qt::AlignVCenter);
+  }
+  return content;
+}
+
+void ClipboardItemRow::applyColors() {
+  const QPalette& pal = palette();
+  for (ElidedText* text : mainTexts_) text->setColor(PanelStyle::primary(pal, isSelected_));
+  const QColor secondary = PanelStyle::secondary(pal, isSelected_);
+  caption_->setColor(secondary);
+  QPalette digitPalette = digit_->palette();
+  digitPalette.setColor(QPalette::WindowText, secondary);
+  digit_->setPalette(digitPalette);
+  if (symbol_) symbol_->setPixmap(unknownSymbol(secondary, devicePixelRatioF()));
+}
+
+void ClipboardItemRow::paintEvent(QPaintEvent*) {
+  if (!isSelected_) return;  // an unselected row shows what lies behind it
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(PanelStyle::selectionBackground(palette()));
+  painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+}
+
+}  // namespace ravelstash

@@ -1,0 +1,65 @@
+// ClipboardItemRow: one entry of the history list: a preview by kind, a caption, the digit
+// that picks it, and the highlight when it is the selection.
+#pragma once
+
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+#include "capture/clipboard_item.h"
+
+class QLabel;
+
+namespace ravelstash {
+
+class ElidedText;
+
+class ClipboardItemRow : public QWidget {
+ public:
+  // The box a thumbnail is fitted into, in logical pixels.
+  static constexpr int kThumbnailMaxWidth = 120;
+  static constexpr int kThumbnailMaxHeight = 54;
+  // Rows from this position on have no digit key.
+  static constexpr std::int64_t kDigitRows = 10;
+
+  ClipboardItemRow(ClipboardItem item, std::int64_t index, bool isSelected,
+                   QWidget* parent = nullptr);
+
+  const ClipboardItem& item() const { return item_; }
+  std::int64_t index() const { return index_; }
+  bool isSelected() const { return isSelected_; }
+
+  // A row keeps its item; the list moves it and changes its selection in place.
+  void setIndex(std::int64_t index);
+  void setSelected(bool selected);
+
+  // The line under the preview: character count, image size and bytes, folder or file count,
+  // or bytes.
+  static QString captionText(const ClipboardItem& item);
+  // The digit key that picks the entry at `index`, or empty from the eleventh row on.
+  static QString digitText(std::int64_t index);
+  // `pointSize` scaled to fit the thumbnail box with its aspect ratio kept.
+  static QSize thumbnailFit(QSizeF pointSize);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* makeContent();
+  QWidget* textColumn(QString mainText, int maxLines);
+  void applyColors();
+
+  ClipboardItem item_;
+  std::int64_t index_;
+  bool isSelected_;
+  std::vector<ElidedText*> mainTexts_;
+  ElidedText* caption_ = nullptr;
+  QLabel* digit_ = nullptr;
+  QLabel* symbol_ = nullptr;  // of other content
+};
+
+}  // namespace ravelstash
