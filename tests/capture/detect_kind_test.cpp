@@ -87,7 +87,7 @@ TEST_F(DetectKind, DecompressionBombIsUndecodable) {
 
 TEST_F(DetectKind, TextPreviewAndCount) {
   const std::string thousand = "  " + std::string(998, 'a');
-  const auto& text = as<Kind::Text>(kind({{{"UTF8_STRING", thousand}}}));
+  const auto text = as<Kind::Text>(kind({{{"UTF8_STRING", thousand}}}));
   EXPECT_EQ(text.preview, std::string(300, 'a'));
   EXPECT_EQ(text.characterCount, 1000);
 
@@ -102,7 +102,7 @@ TEST_F(DetectKind, TextPreviewAndCount) {
       {"\n  two\nlines  \n", "two\nlines", 15},
   };
   for (const auto& c : cases) {
-    const auto& t = as<Kind::Text>(kind({{{"text/plain;charset=UTF-8", c.text}}}));
+    const auto t = as<Kind::Text>(kind({{{"text/plain;charset=UTF-8", c.text}}}));
     EXPECT_EQ(t.preview, c.preview);
     EXPECT_EQ(t.characterCount, c.count);
   }
