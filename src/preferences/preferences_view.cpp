@@ -1,0 +1,106 @@
+#include "preferences/preferences_view.h"
+
+#include <algorithm>
+
+#include "platform/input_synthesizer.h"
+#include "platform/login_items.h"
+#include "settings/settings.h"
+#include "shortcut/shortcut_recorder.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr std::int64_t kSizeOptions[] = {1, 5, 10, 20, 50, 100};
+
+}  // namespace
+
+PreferencesView::PreferencesView(Settings& settings, PasteService& pasteService,
+                                 ShortcutRecorder& recorder, PreferencesServices services)
+    : settings_(settings), pasteService_(pasteService), recorder_(recorder), services_(services) {}
+
+PreferencesView::~PreferencesView() = default;
+
+void PreferencesView::appear() {
+  refreshStatus();
+  if (!statusRefreshTimer_) {
+    statusRefreshTimer_ =
+        services_.queue.repeat(kRefreshInterval, Seconds(0), [this] { refreshStatus(); });
+  }
+}
+
+void PreferencesView::disappear() { statusRefreshTimer_.reset(); }
+
+void PreferencesView::refreshStatus() {
+  accessibilityTrusted = services_.input.isTrusted();
+  launchAtLoginEnabled = services_.loginItems.status() == LoginItemStatus::enabled;
+}
+
+std::string PreferencesView::shortcutButtonTitle() {
+  if (recorder_.isRecording) return "Type shortcut\u2026";
+  return KeyDisplay::shortcutDescription(settings_.hotkey, services_.layout, services_.glyphs);
+}
+
+std::string PreferencesView::shortcutButtonTooltip() const {
+  if (services_.glyphs == KeyDisplay::Glyphs::symbols) {
+    return "Click, then press a key combination including \u2318, \u2303 or \u2325. Press \u238B "
+           "to cancel.";
+  }
+  return "Click, then press a key combination including Ctrl, Super or Alt. Press Esc to cancel.";
+}
+
+void PreferencesView::pressShortcutButton() {
+  if (recorder_.isRecording) {
+    recorder_.stop();
+  } else {
+    recorder_.start();
+  }
+}
+
+std::vector<std::int64_t> PreferencesView::sizeOptions(std::int64_t current) {
+  std::vector<std::int64_t> options(std::begin(kSizeOptions), std::end(kSizeOptions));
+  if (std::find(options.begin(), options.end(), current) == options.end()) {
+    options.push_back(current);
+    std::sort(options.begin(), options.end());
+  }
+  return options;
+}
+
+std::vector<std::int64_t> PreferencesView::sizeOptions() const {
+  return sizeOptions(settings_.maxItemSizeMB);
+}
+
+void PreferencesView::stepMaxItems(int by) {
+  const std::int64_t current = settings_.maxItems;
+  settings_.maxItems = std::clamp(current + by, kMinItems, kMaxItems);
+}
+
+void PreferencesView::setMaxItemSizeMB(std::int64_t megabytes) {
+  settings_.maxItemSizeMB = megabytes;
+}
+
+std::string PreferencesView::autoPasteCaption() const {
+  const std::string paste = services_.glyphs == KeyDisplay::Glyphs::symbols ? "\u2318V" : "Ctrl+V";
+  return "Requires Accessibility access (see below). When off, selecting an item copies it and "
+         "you press " +
+         paste + " yourself.";
+}
+
+void PreferencesView::setAutoPaste(bool on) { settings_.autoPaste = on; }
+
+void PreferencesView::setLaunchAtLogin(bool on) {
+  if (auto error = settings_.setLaunchAtLogin(on)) {
+    launchAtLoginError = "Could not update login item: " + *error;
+  } else {
+    launchAtLoginError = std::nullopt;
+  }
+  // What is in force, not what was asked: a refused or pending change leaves the toggle as is.
+  launchAtLoginEnabled = services_.loginItems.status() == LoginItemStatus::enabled;
+}
+
+void PreferencesView::openAccessibilitySettings() {
+  // On X11 synthetic input is a property of the server (the XTEST extension), not a permission
+  // a settings panel grants; there is nothing to open, so look again.
+  refreshStatus();
+}
+
+}  // namespace ravelstash
