@@ -19,6 +19,8 @@ namespace ravelstash {
 class ElidedText;
 
 class ClipboardItemRow : public QWidget {
+  Q_OBJECT
+
  public:
   // The box a thumbnail is fitted into, in logical pixels.
   static constexpr int kThumbnailMaxWidth = 120;

@@ -10,6 +10,8 @@
 namespace ravelstash {
 
 class ElidedText : public QWidget {
+  Q_OBJECT
+
  public:
   // Where a text that does not fit loses characters: at the end of its last line, or in the
   // middle of a one-line text so that its start and its end stay.
