@@ -2,22 +2,28 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
+#include "menu/status_item_controller.h"
+#include "panel/history_panel_controller.h"
 #include "paste/paste_service.h"
-#include "platform/log.h"
+#include "preferences/preferences_window_controller.h"
 #include "settings/settings.h"
 #include "shortcut/hotkey_manager.h"
+#include "ui/qt_panel_window.h"
+#include "ui/qt_preferences_window.h"
+#include "ui/qt_status_item.h"
 
 namespace ravelstash {
-namespace {
 
-constexpr Logger kLog("app");
+AppDelegate::AppDelegate(PlatformServices platform) : platform_(std::move(platform)) {}
 
-}  // namespace
-
-AppDelegate::AppDelegate(const PlatformServices& platform) : platform_(platform) {}
-
-// The shortcut goes first: nothing may call into objects already gone.
-AppDelegate::~AppDelegate() { hotkeyManager_.reset(); }
+// In reverse order of making: nothing may call into objects already gone.
+AppDelegate::~AppDelegate() {
+  statusItem_.reset();
+  hotkeyManager_.reset();
+  statusItemController_.reset();
+  preferencesController_.reset();
+  panelController_.reset();
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
   settings_ = &Settings::shared();
@@ -27,15 +33,34 @@ void AppDelegate::applicationDidFinishLaunching() {
   pasteService_ = std::make_unique<PasteService>(
       *monitor_, *store_, *settings_,
       PasteServices{platform_.input, platform_.workspace, platform_.layout, platform_.queue});
+
+  const bool compositing = platform_.compositing;
+  panelController_ = std::make_unique<HistoryPanelController>(
+      *store_, *settings_, *pasteService_, *monitor_,
+      PanelServices{[compositing](const PanelContent& content, PanelWindowDelegate& delegate) {
+                      return std::make_unique<QtPanelWindow>(content, delegate, compositing);
+                    },
+                    platform_.screens, platform_.workspace, platform_.input, platform_.keyEvents,
+                    platform_.queue});
+  preferencesController_ = std::make_unique<PreferencesWindowController>(
+      *settings_, *pasteService_,
+      PreferencesWindowServices{
+          [](const std::string& title, PreferencesWindowDelegate& delegate) {
+            return std::make_shared<QtPreferencesWindow>(title, delegate);
+          },
+          platform_.keyEvents, platform_.workspace,
+          PreferencesServices{platform_.loginItems, platform_.input, platform_.layout,
+                              platform_.queue}});
+  statusItemController_ = std::make_unique<StatusItemController>(
+      *panelController_, *preferencesController_, *store_, *settings_,
+      StatusMenuServices{platform_.layout, platform_.terminate});
+  statusItem_ = std::make_unique<QtStatusItem>(*statusItemController_);
   hotkeyManager_ = std::make_unique<HotkeyManager>(*settings_, platform_.hotkeys, platform_.queue);
   // The manager lives no longer than this delegate, so the callback never outlives it.
-  hotkeyManager_->onHotkey = [this] { onShortcut(); };
+  hotkeyManager_->onHotkey = [this] { panelController_->toggle(); };
   monitor_->start();
 }
 
-void AppDelegate::onShortcut() {
-  kLog.info("Shortcut pressed; " + std::to_string(store_->items.get().size()) +
-            " entries in the history");
-}
+void AppDelegate::openSettings() { preferencesController_->show(); }
 
 }  // namespace ravelstash

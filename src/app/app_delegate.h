@@ -2,22 +2,30 @@
 // keeps them until the program ends.
 #pragma once
 
+#include <functional>
 #include <memory>
 
-#include "capture/clipboard_item.h"
+#include "platform/content_decoders.h"
 
 namespace ravelstash {
 
 class ClipboardMonitor;
+class HistoryPanelController;
 class HistoryStore;
 class HotkeyManager;
 class HotkeyService;
 class InputSynthesizer;
+class KeyEventMonitor;
 class KeyboardLayout;
+class LoginItems;
 class MainQueue;
 class Pasteboard;
 class PasteService;
+class PreferencesWindowController;
+class QtStatusItem;
+class Screens;
 class Settings;
+class StatusItemController;
 class Workspace;
 
 // The platform's facilities, made and owned by the entry point.
@@ -29,11 +37,16 @@ struct PlatformServices {
   HotkeyService& hotkeys;
   InputSynthesizer& input;
   Workspace& workspace;
+  Screens& screens;
+  KeyEventMonitor& keyEvents;
+  LoginItems& loginItems;
+  bool compositing;                  // the panel's corners can be see-through
+  std::function<void()> terminate;  // ends the event loop
 };
 
 class AppDelegate {
  public:
-  explicit AppDelegate(const PlatformServices& platform);
+  explicit AppDelegate(PlatformServices platform);
   ~AppDelegate();
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -41,10 +54,8 @@ class AppDelegate {
   // Creates everything, in order, and starts the clipboard monitor last.
   void applicationDidFinishLaunching();
 
-  // Toggles the history panel; until the panel exists, reports the press in the log.
-  void onShortcut();
-
-  HistoryStore* store() const { return store_.get(); }
+  // A later start of the program asked for the settings.
+  void openSettings();
 
  private:
   PlatformServices platform_;
@@ -52,7 +63,11 @@ class AppDelegate {
   std::unique_ptr<HistoryStore> store_;
   std::unique_ptr<ClipboardMonitor> monitor_;
   std::unique_ptr<PasteService> pasteService_;
+  std::unique_ptr<HistoryPanelController> panelController_;
+  std::unique_ptr<PreferencesWindowController> preferencesController_;
+  std::unique_ptr<StatusItemController> statusItemController_;
   std::unique_ptr<HotkeyManager> hotkeyManager_;
+  std::unique_ptr<QtStatusItem> statusItem_;
 };
 
 }  // namespace ravelstash

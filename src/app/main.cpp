@@ -22,7 +22,9 @@
 #include "platform/x11/x11_workspace.h"
 #include "settings/settings.h"
 #include "ui/qt_fd_watcher.h"
+#include "ui/qt_key_event_monitor.h"
 #include "ui/qt_main_queue.h"
+#include "ui/qt_screens.h"
 
 namespace {
 
@@ -90,10 +92,15 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
 
-  AppDelegate delegate({*pasteboard, queue, decoders.all(), layout, hotkeys, input, workspace});
+  QtScreens screens;
+  QtKeyEventMonitor keyEvents;
+  AppDelegate delegate({*pasteboard, queue, decoders.all(), layout, hotkeys, input, workspace,
+                        screens, keyEvents, autostart, workspace.compositorRunning(),
+                        [] { QCoreApplication::quit(); }});
   delegate.applicationDidFinishLaunching();
-  lock->onRequest = [](X11InstanceLock::Request) {
+  lock->onRequest = [&delegate](X11InstanceLock::Request) {
     kLog.info("Another start asked for the settings window");
+    delegate.openSettings();
   };
   kLog.info("Ravelstash is running");
 

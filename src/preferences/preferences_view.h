@@ -45,6 +45,9 @@ class PreferencesView : public ObservableObject {
   Published<bool> launchAtLoginEnabled{*this, false};
   Published<bool> accessibilityTrusted{*this, false};
 
+  Settings& settings() { return settings_; }
+  ShortcutRecorder& recorder() { return recorder_; }
+
   // The form is on screen: refresh now and every two seconds until `disappear`.
   void appear();
   void disappear();

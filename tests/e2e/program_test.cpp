@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "x11/child_process.h"
@@ -31,6 +32,26 @@ bool waitFor(ChildProcess& process, std::string_view text) {
     std::this_thread::sleep_for(20ms);
   }
   return true;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+bool visibleWindow(const std::string& name) {
+  return std::system(
+             ("xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string readClipboard() {
+  ChildProcess reader({"xclip", "-o", "-selection", "clipboard"});
+  waitUntil([&] { return !reader.readAvailable(); });
+  return reader.output();
 }
 
 class ProgramTest : public ::testing::Test {
@@ -65,9 +86,13 @@ TEST_F(ProgramTest, RecordsCopiesAnswersTheShortcutAndEndsCleanly) {
   EXPECT_TRUE(waitFor(program, "ravelstash[monitor] Captured clipboard item, 5 bytes"))
       << program.output();
 
+  // The shortcut opens the panel next to the pointer; Return chooses the newest entry and
+  // closes it.
   ASSERT_EQ(run("xdotool key ctrl+super+v"), 0);
-  EXPECT_TRUE(waitFor(program, "ravelstash[app] Shortcut pressed; 1 entries in the history"))
-      << program.output();
+  EXPECT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+  ASSERT_EQ(run("xdotool key Return"), 0);
+  EXPECT_TRUE(waitUntil([] { return !visibleWindow("Clipboard History"); }));
+  EXPECT_EQ(readClipboard(), "hello");
 
   ASSERT_EQ(run("pkill -TERM -f -x " RS_PROGRAM_PATH), 0);
   EXPECT_TRUE(waitFor(program, "ravelstash[app] Ravelstash is quitting"));
@@ -93,6 +118,7 @@ TEST_F(ProgramTest, SecondStartHandsOverToTheRunningOneAndExits) {
   EXPECT_EQ(*second.exitStatus(), 0);
   EXPECT_TRUE(waitFor(program, "ravelstash[app] Another start asked for the settings window"))
       << program.output();
+  EXPECT_TRUE(waitUntil([] { return visibleWindow("Ravelstash Settings"); }));
 }
 
 TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <QMenu>
+#include <QPixmap>
 
 #include "../panel/panel_fixture.h"
 #include "menu/preferences_opener.h"

@@ -86,6 +86,15 @@ void X11Workspace::activate(WindowRef window) {
   connection_.processEvents();
 }
 
+bool X11Workspace::compositorRunning() {
+  xcb_connection_t* c = connection_.get();
+  const xcb_atom_t manager = connection_.atom("_NET_WM_CM_S0");
+  const XcbPtr<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr));
+  connection_.processEvents();
+  return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 void X11Workspace::beep() {
   // Volume 0: the base volume the user set.
   xcb_bell(connection_.get(), 0);

@@ -35,6 +35,9 @@ class X11Workspace : public Workspace, public X11EventHandler {
 
   void beep() override;
 
+  // Whether a compositing manager runs, so that see-through window corners show as such.
+  bool compositorRunning();
+
   void handleEvent(const xcb_generic_event_t& event) override;
 
  private:

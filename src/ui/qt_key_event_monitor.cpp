@@ -1,0 +1,92 @@
+#include "ui/qt_key_event_monitor.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "platform/input_synthesizer.h"
+#include "platform/linux/evdev_key_table.h"
+
+namespace ravelstash {
+namespace {
+
+// X keycodes are evdev codes plus this offset.
+constexpr quint32 kX11KeycodeOffset = 8;
+// Caps Lock in the X key-event state, which Qt does not report among its modifiers.
+constexpr quint32 kX11LockMask = 0x2;
+
+std::uint32_t modifierFlags(const QKeyEvent& event) {
+  using namespace modifier_flags;
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  std::uint32_t flags = 0;
+  if (modifiers & Qt::ShiftModifier) flags |= kShift;
+  if (modifiers & Qt::ControlModifier) flags |= kCommand;
+  if (modifiers & Qt::AltModifier) flags |= kOption;
+  if (modifiers & Qt::MetaModifier) flags |= kControl;
+  if (modifiers & Qt::KeypadModifier) flags |= kNumericPad;
+  if (event.nativeModifiers() & kX11LockMask) flags |= kCapsLock;
+  return flags;
+}
+
+// The text of the key ignoring Ctrl, Alt and Super, with Shift still applied.
+std::string characters(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (!text.isEmpty() && text.at(0).isPrint()) return text.toStdString();
+  const int key = event.key();
+  // Qt's key for a character key is its code point, letters in upper case.
+  if (key <= 0 || key >= Qt::Key_Escape) return {};
+  const char32_t codePoint = static_cast<char32_t>(key);
+  QString typed = QString::fromUcs4(&codePoint, 1);
+  if (!(event.modifiers() & Qt::ShiftModifier)) typed = typed.toLower();
+  return typed.toStdString();
+}
+
+}  // namespace
+
+class QtKeyEventMonitor::Handle : public KeyMonitorHandle {
+ public:
+  Handle(QtKeyEventMonitor& owner, std::uint64_t id) : owner_(owner), id_(id) {}
+  ~Handle() override { owner_.handlers_.erase(id_); }
+
+ private:
+  QtKeyEventMonitor& owner_;
+  std::uint64_t id_;
+};
+
+QtKeyEventMonitor::QtKeyEventMonitor() { QCoreApplication::instance()->installEventFilter(this); }
+
+QtKeyEventMonitor::~QtKeyEventMonitor() {
+  if (QCoreApplication::instance() != nullptr) {
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+}
+
+std::unique_ptr<KeyMonitorHandle> QtKeyEventMonitor::addLocalMonitor(Handler handler) {
+  const std::uint64_t id = nextId_++;
+  handlers_[id] = std::move(handler);
+  return std::make_unique<Handle>(*this, id);
+}
+
+std::optional<KeyEvent> QtKeyEventMonitor::convert(const QKeyEvent& event) {
+  const quint32 scanCode = event.nativeScanCode();
+  if (scanCode < kX11KeycodeOffset) return std::nullopt;
+  const auto keyCode = virtualFromEvdev(static_cast<std::uint16_t>(scanCode - kX11KeycodeOffset));
+  if (!keyCode) return std::nullopt;
+  return KeyEvent{*keyCode, modifierFlags(event), characters(event)};
+}
+
+bool QtKeyEventMonitor::eventFilter(QObject* watched, QEvent* event) {
+  // A key press passes the window first and then its focus widget: look at it once.
+  if (event->type() != QEvent::KeyPress || !watched->isWindowType() || handlers_.empty()) {
+    return false;
+  }
+  const auto converted = convert(static_cast<const QKeyEvent&>(*event));
+  if (!converted) return false;
+  // Handlers may remove themselves, or others, while they run.
+  const auto snapshot = handlers_;
+  for (const auto& [id, handler] : snapshot) {
+    if (handlers_.count(id) != 0 && handler(*converted)) return true;
+  }
+  return false;
+}
+
+}  // namespace ravelstash

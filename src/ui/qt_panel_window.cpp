@@ -1,0 +1,98 @@
+#include "ui/qt_panel_window.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "ui/history_view.h"
+#include "ui/qt_screens.h"
+
+namespace ravelstash {
+namespace {
+
+// The rounding the history view draws its outline with.
+constexpr double kCornerRadius = 12;
+
+QRect primaryGeometry() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary ? primary->geometry() : QRect();
+}
+
+}  // namespace
+
+QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate,
+                             bool compositing)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::NoDropShadowWindowHint),
+      delegate_(&delegate),
+      view_(new HistoryView(content, this)),
+      compositing_(compositing) {
+  setWindowTitle("Clipboard History");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  if (compositing_) setAttribute(Qt::WA_TranslucentBackground);
+  resize(static_cast<int>(kWidth), static_cast<int>(kInitialHeight));
+}
+
+QtPanelWindow::~QtPanelWindow() { delegate_ = nullptr; }
+
+bool QtPanelWindow::isKeyWindow() { return isActiveWindow(); }
+
+Rect QtPanelWindow::frame() { return QtScreens::fromQt(frameGeometry(), primaryGeometry()); }
+
+void QtPanelWindow::setContentSize(double width, double height) {
+  const Rect before = frame();
+  resize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+  setFrameOrigin({before.x, before.y});
+}
+
+void QtPanelWindow::setFrameOrigin(Point bottomLeft) {
+  const QRect target = QtScreens::toQt(
+      {bottomLeft.x, bottomLeft.y, double(width()), double(height())}, primaryGeometry());
+  move(target.topLeft());
+}
+
+void QtPanelWindow::setFrameTopLeftPoint(Point topLeft) {
+  setFrameOrigin({topLeft.x, topLeft.y - height()});
+}
+
+void QtPanelWindow::invalidateShadow() { update(); }
+
+void QtPanelWindow::makeKeyAndOrderFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void QtPanelWindow::orderOut() { hide(); }
+
+double QtPanelWindow::fittingHeight() { return view_->fittingHeight(); }
+
+void QtPanelWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Losing the keyboard to any other window closes the panel; a hidden panel has nothing to
+  // lose.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && QWidget::isVisible() &&
+      delegate_ != nullptr) {
+    delegate_->windowDidResignKey();
+  }
+}
+
+void QtPanelWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyShape();
+}
+
+void QtPanelWindow::applyShape() {
+  if (compositing_) return;
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+}  // namespace ravelstash

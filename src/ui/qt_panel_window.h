@@ -1,0 +1,44 @@
+// QtPanelWindow: the history panel's floating window on Qt, around the history view.
+#pragma once
+
+#include <QWidget>
+
+#include "panel/panel_window.h"
+
+namespace ravelstash {
+
+class HistoryView;
+
+class QtPanelWindow : public QWidget, public PanelWindow {
+ public:
+  // `compositing`: a compositor draws the rounded corners see-through; without one the window
+  // is cut to its rounded shape.
+  QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate, bool compositing);
+  ~QtPanelWindow() override;
+
+  bool isVisible() override { return QWidget::isVisible(); }
+  bool isKeyWindow() override;
+  Rect frame() override;
+  void setContentSize(double width, double height) override;
+  void setFrameOrigin(Point bottomLeft) override;
+  void setFrameTopLeftPoint(Point topLeft) override;
+  void invalidateShadow() override;
+  void makeKeyAndOrderFront() override;
+  void orderOut() override;
+  double fittingHeight() override;
+
+  HistoryView& view() { return *view_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void applyShape();
+
+  PanelWindowDelegate* delegate_;
+  HistoryView* view_;
+  bool compositing_;
+};
+
+}  // namespace ravelstash

@@ -1,0 +1,164 @@
+#include "ui/qt_preferences_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "preferences/preferences_view.h"
+#include "settings/settings.h"
+#include "shortcut/shortcut_recorder.h"
+#include "ui/panel_style.h"
+
+namespace ravelstash {
+namespace {
+
+// The shortcut button stays wide enough for any shortcut's text.
+constexpr int kShortcutButtonMinWidth = 100;
+constexpr double kCaptionSize = 11;
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  label->setFont(PanelStyle::font(kCaptionSize));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, PanelStyle::secondary(palette));
+  label->setPalette(palette);
+  return label;
+}
+
+QGroupBox* section(const QString& title, QWidget* parent) {
+  auto* box = new QGroupBox(title, parent);
+  return box;
+}
+
+}  // namespace
+
+QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
+    : QWidget(parent), view_(view) {
+  auto* layout = new QVBoxLayout(this);
+
+  auto* keyboard = section("Keyboard Shortcut", this);
+  auto* keyboardRow = new QHBoxLayout(keyboard);
+  keyboardRow->addWidget(new QLabel("Open clipboard history", keyboard));
+  keyboardRow->addStretch();
+  shortcut_ = new QPushButton(keyboard);
+  shortcut_->setMinimumWidth(kShortcutButtonMinWidth);
+  shortcut_->setFont(PanelStyle::font(12, QFont::Medium));
+  shortcut_->setToolTip(QString::fromStdString(view_.shortcutButtonTooltip()));
+  // Key presses are the recorder's while it records; the button must not take Space or Return.
+  shortcut_->setFocusPolicy(Qt::NoFocus);
+  connect(shortcut_, &QPushButton::clicked, this, [this] { view_.pressShortcutButton(); });
+  keyboardRow->addWidget(shortcut_);
+  layout->addWidget(keyboard);
+
+  auto* history = section("History", this);
+  auto* historyForm = new QFormLayout(history);
+  maxItems_ = new QSpinBox(history);
+  maxItems_->setRange(static_cast<int>(PreferencesView::kMinItems),
+                      static_cast<int>(PreferencesView::kMaxItems));
+  connect(maxItems_, &QSpinBox::valueChanged, this, [this](int value) {
+    if (!refreshing_) view_.stepMaxItems(value - static_cast<int>(view_.settings().maxItems.get()));
+  });
+  historyForm->addRow("Maximum items", maxItems_);
+  maxItemSize_ = new QComboBox(history);
+  connect(maxItemSize_, &QComboBox::activated, this, [this](int index) {
+    view_.setMaxItemSizeMB(maxItemSize_->itemData(index).toLongLong());
+  });
+  historyForm->addRow("Maximum item size", maxItemSize_);
+  layout->addWidget(history);
+
+  auto* general = section("General", this);
+  auto* generalColumn = new QVBoxLayout(general);
+  generalColumn->setSpacing(2);
+  autoPaste_ = new QCheckBox("Paste selected items automatically", general);
+  connect(autoPaste_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) view_.setAutoPaste(on);
+  });
+  generalColumn->addWidget(autoPaste_);
+  generalColumn->addWidget(caption(QString::fromStdString(view_.autoPasteCaption()), general));
+  launchAtLogin_ = new QCheckBox("Launch at login", general);
+  connect(launchAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) view_.setLaunchAtLogin(on);
+  });
+  generalColumn->addSpacing(6);
+  generalColumn->addWidget(launchAtLogin_);
+  loginError_ = new QLabel(general);
+  loginError_->setWordWrap(true);
+  loginError_->setFont(PanelStyle::font(kCaptionSize));
+  loginError_->setStyleSheet("color: red;");
+  generalColumn->addWidget(loginError_);
+  layout->addWidget(general);
+
+  auto* permissions = section("Permissions", this);
+  auto* permissionsRow = new QHBoxLayout(permissions);
+  permissionsRow->setSpacing(8);
+  accessibilityIcon_ = new QLabel(permissions);
+  permissionsRow->addWidget(accessibilityIcon_);
+  auto* permissionsText = new QVBoxLayout();
+  permissionsText->setSpacing(2);
+  accessibilityText_ = new QLabel(permissions);
+  permissionsText->addWidget(accessibilityText_);
+  permissionsText->addWidget(caption(
+      "Only needed for automatic pasting. The app never asks for it on its own \u2014 use the "
+      "button here if you want auto-paste.",
+      permissions));
+  permissionsRow->addLayout(permissionsText, 1);
+  enable_ = new QPushButton("Enable\u2026", permissions);
+  connect(enable_, &QPushButton::clicked, this, [this] { view_.openAccessibilitySettings(); });
+  permissionsRow->addWidget(enable_);
+  layout->addWidget(permissions);
+  layout->addStretch();
+
+  for (ObservableObject* source :
+       {static_cast<ObservableObject*>(&view_), static_cast<ObservableObject*>(&view_.settings()),
+        static_cast<ObservableObject*>(&view_.recorder())}) {
+    source->onWillChange([this] { scheduleRefresh(); }).store(cancellables_);
+  }
+  refresh();
+}
+
+QtPreferencesForm::~QtPreferencesForm() { cancellables_.clear(); }
+
+void QtPreferencesForm::scheduleRefresh() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void QtPreferencesForm::refresh() {
+  refreshPending_ = false;
+  refreshing_ = true;
+  Settings& settings = view_.settings();
+  shortcut_->setText(QString::fromStdString(view_.shortcutButtonTitle()));
+  maxItems_->setValue(static_cast<int>(settings.maxItems.get()));
+  maxItemSize_->clear();
+  for (const std::int64_t size : view_.sizeOptions()) {
+    maxItemSize_->addItem(QString::number(size) + " MB", QVariant::fromValue<qlonglong>(size));
+    if (size == settings.maxItemSizeMB.get())
+      maxItemSize_->setCurrentIndex(maxItemSize_->count() - 1);
+  }
+  autoPaste_->setChecked(settings.autoPaste.get());
+  launchAtLogin_->setChecked(view_.launchAtLoginEnabled.get());
+  const auto& error = view_.launchAtLoginError.get();
+  loginError_->setVisible(error.has_value());
+  loginError_->setText(error ? QString::fromStdString(*error) : QString());
+  const bool trusted = view_.accessibilityTrusted.get();
+  accessibilityIcon_->setPixmap(
+      style()
+          ->standardIcon(trusted ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning)
+          .pixmap(20, 20));
+  accessibilityText_->setText(trusted ? "Accessibility access granted"
+                                      : "Accessibility access not granted");
+  enable_->setVisible(!trusted);
+  refreshing_ = false;
+}
+
+}  // namespace ravelstash

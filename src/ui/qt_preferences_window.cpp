@@ -1,0 +1,58 @@
+#include "ui/qt_preferences_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/qt_preferences_form.h"
+
+namespace ravelstash {
+
+QtPreferencesWindow::QtPreferencesWindow(const std::string& title,
+                                         PreferencesWindowDelegate& delegate)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      delegate_(&delegate) {
+  setWindowTitle(QString::fromStdString(title));
+  setFixedSize(kWidth, kHeight);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QtPreferencesWindow::~QtPreferencesWindow() {
+  delegate_ = nullptr;
+  delete form_;
+}
+
+void QtPreferencesWindow::setContent(PreferencesView* view) {
+  delete form_;
+  form_ = nullptr;
+  if (view == nullptr) return;
+  form_ = new QtPreferencesForm(*view, this);
+  layout()->addWidget(form_);
+}
+
+void QtPreferencesWindow::center() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+void QtPreferencesWindow::activate() { activateWindow(); }
+
+void QtPreferencesWindow::makeKeyAndOrderFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void QtPreferencesWindow::closeEvent(QCloseEvent* event) {
+  // Closed only from the outside; the window is kept for the next show.
+  event->accept();
+  if (delegate_ != nullptr) delegate_->windowWillClose();
+}
+
+}  // namespace ravelstash

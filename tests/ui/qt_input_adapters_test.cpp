@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/input_synthesizer.h"
+#include "ui/qt_key_event_monitor.h"
+#include "ui/qt_screens.h"
+
+namespace ravelstash {
+namespace {
+
+using namespace modifier_flags;
+
+struct Press {
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  quint32 xKeycode;
+  QString text;
+  quint32 xState = 0;
+
+  QKeyEvent event() const {
+    return QKeyEvent(QEvent::KeyPress, key, modifiers, xKeycode, 0, xState, text);
+  }
+};
+
+TEST(QtKeyEventMonitor, KeyPressesBecomeStoredCodesFlagsAndCharacters) {
+  struct Case {
+    const char* name;
+    Press press;
+    std::optional<KeyEvent> expected;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+V", Press{Qt::Key_V, Qt::ControlModifier, 55, "\x16"}, KeyEvent{9, kCommand, "v"}},
+      {"Ctrl+Shift+V", Press{Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, 55, "\x16"},
+       KeyEvent{9, kCommand | kShift, "V"}},
+      {"Shift+1 types !", Press{Qt::Key_Exclam, Qt::ShiftModifier, 10, "!"},
+       KeyEvent{18, kShift, "!"}},
+      {"Super+Alt+H", Press{Qt::Key_H, Qt::MetaModifier | Qt::AltModifier, 43, ""},
+       KeyEvent{4, kControl | kOption, "h"}},
+      {"Escape", Press{Qt::Key_Escape, Qt::NoModifier, 9, "\x1b"}, KeyEvent{53, 0, ""}},
+      {"Down", Press{Qt::Key_Down, Qt::NoModifier, 116, ""}, KeyEvent{125, 0, ""}},
+      {"keypad 3", Press{Qt::Key_3, Qt::KeypadModifier, 89, "3"}, KeyEvent{85, kNumericPad, "3"}},
+      {"Caps Lock from the X state", Press{Qt::Key_A, Qt::NoModifier, 38, "A", 0x2},
+       KeyEvent{0, kCapsLock, "A"}},
+      {"no scan code", Press{Qt::Key_A, Qt::NoModifier, 0, "a"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto converted = QtKeyEventMonitor::convert(c.press.event());
+    ASSERT_EQ(converted.has_value(), c.expected.has_value());
+    if (!converted) continue;
+    EXPECT_EQ(converted->keyCode, c.expected->keyCode);
+    EXPECT_EQ(converted->modifierFlags, c.expected->modifierFlags);
+    EXPECT_EQ(converted->characters, c.expected->characters);
+  }
+}
+
+TEST(QtKeyEventMonitor, MonitorsSeeEachPressOnceAndCanSwallowIt) {
+  QtKeyEventMonitor monitor;
+  QWidget widget;
+  widget.show();
+  QWindow* window = widget.windowHandle();
+  ASSERT_NE(window, nullptr);
+
+  int seen = 0;
+  bool swallow = false;
+  auto handle = monitor.addLocalMonitor([&](const KeyEvent& event) {
+    ++seen;
+    EXPECT_EQ(event.keyCode, 9);
+    return swallow;
+  });
+  const Press v{Qt::Key_V, Qt::NoModifier, 55, "v"};
+  {
+    QKeyEvent event = v.event();
+    QCoreApplication::sendEvent(window, &event);
+  }
+  EXPECT_EQ(seen, 1);
+
+  swallow = true;
+  {
+    QKeyEvent event = v.event();
+    EXPECT_TRUE(QCoreApplication::sendEvent(window, &event));
+  }
+  EXPECT_EQ(seen, 2);
+
+  handle.reset();
+  {
+    QKeyEvent event = v.event();
+    QCoreApplication::sendEvent(window, &event);
+  }
+  EXPECT_EQ(seen, 2);
+}
+
+TEST(QtScreens, CoordinatesFlipAroundThePrimaryScreensBottom) {
+  const QRect primary(0, 0, 1920, 1080);
+  EXPECT_EQ(QtScreens::fromQt(QPoint(100, 80), primary), (Point{100, 1000}));
+  const Rect menuFree = QtScreens::fromQt(QRect(0, 30, 1920, 1050), primary);
+  EXPECT_EQ(menuFree.y, 0);
+  EXPECT_EQ(menuFree.maxY(), 1050);
+  // A second screen to the right, taller, its top aligned with the primary's.
+  const Rect right = QtScreens::fromQt(QRect(1920, 0, 1280, 1440), primary);
+  EXPECT_EQ(right.x, 1920);
+  EXPECT_EQ(right.y, -360);
+  for (const QRect& rect : {QRect(10, 20, 380, 200), QRect(1920, -5, 300, 440)}) {
+    EXPECT_EQ(QtScreens::toQt(QtScreens::fromQt(rect, primary), primary), rect);
+  }
+}
+
+}  // namespace
+}  // namespace ravelstash
