@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Ravelstash");
   QApplication::setQuitOnLastWindowClosed(false);
+  // File icons are looked up by their theme names; desktops without a full theme of their own
+  // still have these.
+  QIcon::setFallbackThemeName("Adwaita");
 
   // The clipboard has a connection of its own, so that its blocking reads never hold up the
   // keyboard's events, and the other way round.
