@@ -77,11 +77,12 @@ QPixmap clipboardSymbol(QColor color, double devicePixelRatio) {
 }
 
 // Qt's global coordinates have their origin at the top left of the primary screen; the logic
-// counts from its bottom left, y upwards.
+// counts from its bottom left, y upwards, as QtScreens does. Fractions are kept: a pointer that
+// moved by less than a pixel has moved.
 Point screenPoint(QPointF global) {
   const QScreen* primary = QGuiApplication::primaryScreen();
-  const double height = primary ? primary->geometry().height() : 0;
-  return {global.x(), height - global.y()};
+  const QRect frame = primary ? primary->geometry() : QRect();
+  return {global.x() - frame.x(), frame.y() + frame.height() - global.y()};
 }
 
 struct KeyWords {

@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -218,8 +220,10 @@ TEST_F(HistoryViewTest, HoverSelectsOnlyWhenThePointerHasMoved) {
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), global);
   QCoreApplication::sendEvent(row, &enter);
   EXPECT_EQ(viewModel_.selectedIndex.get(), 1);
-  ASSERT_TRUE(viewModel_.lastHoverLocation.has_value());
-  EXPECT_EQ(viewModel_.lastHoverLocation->x, 30);
+  const QRect primary = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(viewModel_.lastHoverLocation,
+            (Point{30.0 - primary.x(), primary.y() + primary.height() - 40.0}))
+      << "in the logic's bottom-left-origin coordinates";
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(row, &leave);
   EXPECT_EQ(viewModel_.selectedIndex.get(), 1);
