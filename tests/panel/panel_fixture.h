@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "../capture/capture_fixture.h"
+#include "../paste/paste_fixture.h"
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
 #include "panel/history_panel_controller.h"
@@ -37,22 +37,11 @@ inline constexpr std::uint16_t kUp = 126;
 inline constexpr std::uint16_t kDigitThree = 20;
 }  // namespace keys
 
-class PanelFixture : public CaptureFixture {
+class PanelFixture : public PasteFixture {
  protected:
   // A desktop of 1920 by 1080 with a 40-point dock below and a 30-point bar above.
   static constexpr Screen kScreen{{0, 0, 1920, 1080}, {0, 40, 1920, 1010}};
   static constexpr WindowRef kEditor{7};
-
-  // Counts trust checks, which showing the panel skips while auto-paste is off.
-  class CountingInput : public FakeInputSynthesizer {
-   public:
-    using FakeInputSynthesizer::FakeInputSynthesizer;
-    bool isTrusted() override {
-      ++trustChecks;
-      return FakeInputSynthesizer::isTrusted();
-    }
-    int trustChecks = 0;
-  };
 
   PanelFixture() {
     screens_.all = {kScreen};
@@ -88,17 +77,6 @@ class PanelFixture : public CaptureFixture {
   std::optional<std::int64_t> selection() { return panel_->viewModel().selectedIndex.get(); }
   FakePanelWindow& window() { return *window_; }
 
-  FakeLog log_;
-  FakeMainQueue queue_;
-  FakeDefaultsStore defaults_;
-  FakeLoginItems loginItems_;
-  Settings settings_{defaults_, loginItems_};
-  HistoryStore store_{settings_};
-  ClipboardMonitor monitor_{pasteboard_, store_, settings_, queue_, decoders_};
-  CountingInput input_{[this] { return queue_.now(); }};
-  FakeWorkspace workspace_;
-  FakeKeyboardLayout layout_;
-  PasteService paste_{monitor_, store_, settings_, {input_, workspace_, layout_, queue_}};
   FakeScreens screens_;
   FakeKeyEventMonitor keys_;
   FakePanelWindow* window_ = nullptr;

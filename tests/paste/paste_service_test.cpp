@@ -1,23 +1,13 @@
 #include "paste/paste_service.h"
 
-#include "../capture/capture_fixture.h"
-#include "capture/clipboard_monitor.h"
-#include "capture/history_store.h"
-#include "settings/settings.h"
-#include "support/fake_defaults_store.h"
-#include "support/fake_input_synthesizer.h"
-#include "support/fake_keyboard_layout.h"
-#include "support/fake_log.h"
-#include "support/fake_login_items.h"
-#include "support/fake_main_queue.h"
-#include "support/fake_workspace.h"
+#include "paste_fixture.h"
 
 namespace ravelstash {
 namespace {
 
 using namespace modifier_flags;
 
-class PasteServiceTest : public CaptureFixture {
+class PasteServiceTest : public PasteFixture {
  protected:
   PasteServiceTest() { monitor_.start(); }
 
@@ -29,17 +19,6 @@ class PasteServiceTest : public CaptureFixture {
 
   Seconds sinceStart(std::chrono::steady_clock::time_point at) const { return at - start_; }
 
-  FakeLog log_;
-  FakeMainQueue queue_;
-  FakeDefaultsStore defaults_;
-  FakeLoginItems loginItems_;
-  Settings settings_{defaults_, loginItems_};
-  HistoryStore store_{settings_};
-  ClipboardMonitor monitor_{pasteboard_, store_, settings_, queue_, decoders_};
-  FakeInputSynthesizer input_{[this] { return queue_.now(); }};
-  FakeWorkspace workspace_;
-  FakeKeyboardLayout layout_;
-  PasteService service_{monitor_, store_, settings_, {input_, workspace_, layout_, queue_}};
   std::chrono::steady_clock::time_point start_ = queue_.now();
 };
 
@@ -50,7 +29,7 @@ TEST_F(PasteServiceTest, WritesEveryItemBackAndIsNotRecordedAgain) {
   const ClipboardItem first = store_.items.get()[2];
   log_.clear();
 
-  service_.copyToPasteboard(first);
+  paste_.copyToPasteboard(first);
   std::vector<FakePasteboard::Item> expected = {
       {{"UTF8_STRING", "one"}, {"text/html", "<b>one</b>"}}, {{"image/x-other", "2"}}};
   auto written = pasteboard_.pasteboardItems();
@@ -70,7 +49,7 @@ TEST_F(PasteServiceTest, ACopyNotYetPolledIsRecordedBeforeTheWrite) {
   copy({{{"UTF8_STRING", "old"}}});
   const ClipboardItem old = store_.items.get()[0];
   pasteboard_.setContents({{{"UTF8_STRING", "unpolled"}}});
-  service_.copyToPasteboard(old);
+  paste_.copyToPasteboard(old);
   ASSERT_EQ(store_.items.get().size(), 2u);
   EXPECT_EQ(store_.items.get()[0].id(), old.id());
   EXPECT_EQ(store_.items.get()[1].representations()[0][0].data.view(), "unpolled");
@@ -82,7 +61,7 @@ TEST_F(PasteServiceTest, NoPasteWhenAutoPasteIsOffOrNotAllowed) {
 
   settings_.autoPaste = false;
   log_.clear();
-  service_.copyAndPaste(store_.items.get()[0], target);
+  paste_.copyAndPaste(store_.items.get()[0], target);
   queue_.advance(Seconds(2));
   EXPECT_TRUE(input_.strokes.empty());
   EXPECT_TRUE(workspace_.activations.empty());
@@ -90,7 +69,7 @@ TEST_F(PasteServiceTest, NoPasteWhenAutoPasteIsOffOrNotAllowed) {
 
   settings_.autoPaste = true;
   input_.trusted = false;
-  service_.copyAndPaste(store_.items.get()[0], target);
+  paste_.copyAndPaste(store_.items.get()[0], target);
   queue_.advance(Seconds(2));
   EXPECT_TRUE(input_.strokes.empty());
   EXPECT_TRUE(workspace_.activations.empty());
@@ -118,7 +97,7 @@ TEST_F(PasteServiceTest, PastesOnceTheModifiersAreReleasedOrAtTheDeadline) {
     input_.strokes.clear();
     input_.heldFlags = c.held;
     const auto chosen = queue_.now();
-    service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+    paste_.copyAndPaste(store_.items.get()[0], std::nullopt);
     if (c.releasedAt >= 0) {
       queue_.advance(Seconds(c.releasedAt));
       input_.heldFlags = 0;
@@ -134,9 +113,9 @@ TEST_F(PasteServiceTest, PastesOnceTheModifiersAreReleasedOrAtTheDeadline) {
 TEST_F(PasteServiceTest, ActivatesAnInactiveTargetOnly) {
   copy({{{"UTF8_STRING", "x"}}});
   workspace_.front = WindowRef{7};
-  service_.copyAndPaste(store_.items.get()[0], WindowRef{7});
+  paste_.copyAndPaste(store_.items.get()[0], WindowRef{7});
   EXPECT_TRUE(workspace_.activations.empty());
-  service_.copyAndPaste(store_.items.get()[0], WindowRef{8});
+  paste_.copyAndPaste(store_.items.get()[0], WindowRef{8});
   EXPECT_EQ(workspace_.activations, std::vector<WindowRef>{WindowRef{8}});
   queue_.advance(Seconds(1));
   EXPECT_EQ(input_.strokes.size(), 2u) << "each choice ends in its own paste";
@@ -145,16 +124,16 @@ TEST_F(PasteServiceTest, ActivatesAnInactiveTargetOnly) {
 TEST_F(PasteServiceTest, KeyForVFollowsTheLayoutWithTheVPositionAsFallback) {
   copy({{{"UTF8_STRING", "x"}}});
   layout_.setKeys({{3, "v"}});
-  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  paste_.copyAndPaste(store_.items.get()[0], std::nullopt);
   layout_.setKeys({{9, "\u043c"}});  // a Cyrillic layout types no "v"
-  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  paste_.copyAndPaste(store_.items.get()[0], std::nullopt);
   queue_.advance(Seconds(1));
   ASSERT_EQ(input_.strokes.size(), 2u);
   EXPECT_EQ(input_.strokes[0].keyCode, 9) << "looked up when typed, not when chosen";
   EXPECT_EQ(input_.strokes[1].keyCode, 9);
 
   layout_.setKeys({{3, "v"}});
-  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  paste_.copyAndPaste(store_.items.get()[0], std::nullopt);
   queue_.advance(Seconds(1));
   EXPECT_EQ(input_.strokes.back().keyCode, 3);
 }
@@ -163,7 +142,7 @@ TEST_F(PasteServiceTest, FailureToTypeIsLogged) {
   copy({{{"UTF8_STRING", "x"}}});
   input_.canPost = false;
   log_.clear();
-  service_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  paste_.copyAndPaste(store_.items.get()[0], std::nullopt);
   queue_.advance(Seconds(1));
   EXPECT_EQ(log_.lines(),
             (std::vector<FakeLog::Line>{

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../capture/capture_fixture.h"
+#include "../paste/paste_fixture.h"
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
 #include "paste/paste_service.h"
@@ -20,24 +20,14 @@ namespace {
 
 using namespace modifier_flags;
 
-class PreferencesTest : public CaptureFixture {
+class PreferencesTest : public PasteFixture {
  protected:
   PreferencesView& form() {
     EXPECT_NE(controller_.form(), nullptr);
     return *controller_.form();
   }
 
-  FakeMainQueue queue_;
-  FakeDefaultsStore defaults_;
-  FakeLoginItems loginItems_;
-  Settings settings_{defaults_, loginItems_};
-  HistoryStore store_{settings_};
-  ClipboardMonitor monitor_{pasteboard_, store_, settings_, queue_, decoders_};
-  FakeInputSynthesizer input_{[this] { return queue_.now(); }};
-  FakeWorkspace workspace_;
-  FakeKeyboardLayout layout_;
   FakeKeyEventMonitor keyEvents_;
-  PasteService paste_{monitor_, store_, settings_, {input_, workspace_, layout_, queue_}};
   std::vector<std::shared_ptr<FakePreferencesWindow>> windows_;
   PreferencesWindowController controller_{
       settings_, paste_,

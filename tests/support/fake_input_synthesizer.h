@@ -21,7 +21,10 @@ class FakeInputSynthesizer : public InputSynthesizer {
   explicit FakeInputSynthesizer(std::function<std::chrono::steady_clock::time_point()> clock)
       : clock_(std::move(clock)) {}
 
-  bool isTrusted() override { return trusted; }
+  bool isTrusted() override {
+    ++trustChecks;
+    return trusted;
+  }
   std::uint32_t currentModifierFlags() override { return heldFlags; }
   bool postKeyStroke(std::uint16_t keyCode, std::uint32_t modifierFlags) override {
     if (!canPost) return false;
@@ -30,6 +33,7 @@ class FakeInputSynthesizer : public InputSynthesizer {
   }
 
   bool trusted = true;
+  int trustChecks = 0;
   bool canPost = true;
   std::uint32_t heldFlags = 0;
   std::vector<Stroke> strokes;
