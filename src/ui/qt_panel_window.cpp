@@ -34,6 +34,9 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
   setWindowTitle("Clipboard History");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The controller sizes the window to the content it measures; a minimum left over from the
+  // previous content must not hold a shrinking panel at its old height.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->addWidget(view_);
   if (compositing_) setAttribute(Qt::WA_TranslucentBackground);
   resize(static_cast<int>(kWidth), static_cast<int>(kInitialHeight));

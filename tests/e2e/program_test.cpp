@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +47,19 @@ bool waitUntil(const std::function<bool()>& done) {
 bool visibleWindow(const std::string& name) {
   return std::system(
              ("xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The height of the visible window called `name`, or -1.
+int windowHeight(const std::string& name) {
+  ChildProcess geometry({"sh", "-c",
+                         "xdotool search --onlyvisible --name '^" + name +
+                             "$' getwindowgeometry --shell | sed -n 's/^HEIGHT=//p'"});
+  waitUntil([&] { return !geometry.readAvailable(); });
+  try {
+    return std::stoi(geometry.output());
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 std::string readClipboard() {
@@ -103,6 +117,30 @@ TEST_F(ProgramTest, RecordsCopiesAnswersTheShortcutAndEndsCleanly) {
   ASSERT_TRUE(program.exitStatus());
   EXPECT_EQ(*program.exitStatus(), 0);
   EXPECT_FALSE(containsLine(program, "hello")) << "clipboard content never reaches the log";
+}
+
+TEST_F(ProgramTest, PanelShrinksWithEachDeletedEntry) {
+  ChildProcess program = startProgram();
+  // Lengths tell the captures apart in the log.
+  for (const char* text : {"a", "bb", "cccc"}) {
+    ASSERT_EQ(run(std::string("printf ") + text + " | xclip -selection clipboard >/dev/null 2>&1"),
+              0);
+    EXPECT_TRUE(waitFor(program, std::string("Captured clipboard item, ") +
+                                     std::to_string(std::strlen(text)) + " bytes"));
+  }
+  ASSERT_EQ(run("xdotool key ctrl+super+v"), 0);
+  ASSERT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+  int height = windowHeight("Clipboard History");
+  for (int deleted = 1; deleted <= 2; ++deleted) {
+    SCOPED_TRACE(deleted);
+    ASSERT_EQ(run("xdotool key BackSpace"), 0);
+    const int before = height;
+    EXPECT_TRUE(waitUntil([&] {
+      height = windowHeight("Clipboard History");
+      return height > 0 && height < before;
+    })) << "still "
+        << height;
+  }
 }
 
 TEST_F(ProgramTest, SecondStartHandsOverToTheRunningOneAndExits) {
