@@ -1,0 +1,91 @@
+#include "ui/qt_preferences_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "../paste/paste_fixture.h"
+#include "preferences/preferences_window_controller.h"
+#include "support/fake_key_event_monitor.h"
+#include "ui/qt_preferences_form.h"
+
+namespace ravelstash {
+namespace {
+
+class QtPreferencesWindowTest : public PasteFixture {
+ protected:
+  QtPreferencesForm& form() {
+    EXPECT_NE(window_, nullptr);
+    EXPECT_NE(window_->form(), nullptr);
+    return *window_->form();
+  }
+
+  FakeKeyEventMonitor keyEvents_;
+  QtPreferencesWindow* window_ = nullptr;
+  PreferencesWindowController controller_{
+      settings_, paste_,
+      PreferencesWindowServices{
+          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
+            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
+            window_ = window.get();
+            return window;
+          },
+          keyEvents_, workspace_, PreferencesServices{loginItems_, input_, layout_, queue_}}};
+};
+
+TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
+  settings_.maxItemSizeMB = 30;
+  input_.trusted = false;
+  controller_.show();
+  ASSERT_NE(window_, nullptr);
+  EXPECT_EQ(window_->windowTitle(), "Ravelstash Settings");
+  EXPECT_EQ(window_->size(), QSize(460, 420));
+  EXPECT_EQ(form().shortcutButton()->text(), "Ctrl+Super+V");
+  EXPECT_GE(form().shortcutButton()->minimumWidth(), 100);
+  EXPECT_EQ(form().maxItems()->value(), 10);
+  QStringList sizes;
+  for (int i = 0; i < form().maxItemSize()->count(); ++i)
+    sizes << form().maxItemSize()->itemText(i);
+  EXPECT_EQ(sizes, (QStringList{"1 MB", "5 MB", "10 MB", "20 MB", "30 MB", "50 MB", "100 MB"}));
+  EXPECT_EQ(form().maxItemSize()->currentText(), "30 MB");
+  EXPECT_TRUE(form().autoPaste()->isChecked());
+  EXPECT_TRUE(form().loginError()->isHidden());
+  EXPECT_EQ(form().accessibilityText()->text(), "Accessibility access not granted");
+  EXPECT_FALSE(form().enableButton()->isHidden());
+
+  form().maxItems()->stepUp();
+  EXPECT_EQ(settings_.maxItems.get(), 11);
+  form().autoPaste()->setChecked(false);
+  EXPECT_FALSE(settings_.autoPaste.get());
+
+  loginItems_.failWith("Permission denied");
+  form().launchAtLogin()->setChecked(true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form().loginError()->isHidden());
+  EXPECT_EQ(form().loginError()->text(), "Could not update login item: Permission denied");
+  EXPECT_FALSE(form().launchAtLogin()->isChecked()) << "shows the status in force";
+
+  form().shortcutButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form().shortcutButton()->text(), "Type shortcut\u2026");
+
+  ASSERT_TRUE(QDir().mkpath(RS_SCREENSHOT_DIR));
+  EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings.png"));
+}
+
+TEST_F(QtPreferencesWindowTest, GrantedAccessHidesEnableWithinARefresh) {
+  input_.trusted = false;
+  controller_.show();
+  input_.trusted = true;
+  queue_.advance(Seconds(2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form().accessibilityText()->text(), "Accessibility access granted");
+  EXPECT_TRUE(form().enableButton()->isHidden());
+}
+
+}  // namespace
+}  // namespace ravelstash
