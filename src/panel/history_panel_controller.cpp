@@ -43,7 +43,7 @@ HistoryPanelController::HistoryPanelController(HistoryStore& store, Settings& se
       workspace_(services.workspace),
       input_(services.input),
       keyEvents_(services.keyEvents),
-      queue_(services.queue) {
+      pendingSteps_(services.queue) {
   // The window and its content die with the controller (they are its last member), so the
   // callbacks may hold it directly.
   panel_ =
@@ -134,11 +134,7 @@ void HistoryPanelController::fitToContent(bool keepingTopEdge) {
 }
 
 void HistoryPanelController::later(std::function<void()> step) {
-  const std::uint64_t id = nextStep_++;
-  pendingSteps_[id] = queue_.post([this, id, step = std::move(step)] {
-    auto self = pendingSteps_.extract(id);  // ends its own handle once it has run
-    step();
-  });
+  pendingSteps_.post(std::move(step));
 }
 
 void HistoryPanelController::installKeyMonitor() {

@@ -10,8 +10,8 @@
 #include "capture/clipboard_item.h"
 #include "panel/panel_view_model.h"
 #include "panel/panel_window.h"
+#include "platform/deferred_work.h"
 #include "platform/key_event_monitor.h"
-#include "platform/main_queue.h"
 #include "platform/workspace.h"
 
 namespace ravelstash {
@@ -85,12 +85,10 @@ class HistoryPanelController : public PanelWindowDelegate {
   Workspace& workspace_;
   InputSynthesizer& input_;
   KeyEventMonitor& keyEvents_;
-  MainQueue& queue_;
   PanelViewModel viewModel_;
   std::optional<WindowRef> targetApp_;
   // Steps queued for a later turn; dropped with the controller.
-  std::map<std::uint64_t, CancellationHandle> pendingSteps_;
-  std::uint64_t nextStep_ = 0;
+  DeferredWork pendingSteps_;
   std::unique_ptr<KeyMonitorHandle> keyEventMonitor_;
   // Last: destroyed first, while the view model and store its content observes still exist.
   std::unique_ptr<PanelWindow> panel_;

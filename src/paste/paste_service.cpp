@@ -28,7 +28,11 @@ constexpr std::uint16_t kFallbackVKey = 9;
 
 PasteService::PasteService(ClipboardMonitor& monitor, HistoryStore& store, Settings& settings,
                            const PasteServices& services)
-    : monitor_(monitor), store_(store), settings_(settings), services_(services) {}
+    : monitor_(monitor),
+      store_(store),
+      settings_(settings),
+      services_(services),
+      pendingChecks_(services.queue) {}
 
 void PasteService::copyToPasteboard(const ClipboardItem& item) {
   monitor_.checkForChanges();
@@ -53,9 +57,7 @@ void PasteService::copyAndPaste(const ClipboardItem& item, std::optional<WindowR
 }
 
 void PasteService::schedulePaste(Deadline deadline, Seconds delay) {
-  const std::uint64_t check = nextCheck_++;
-  pendingChecks_[check] = services_.queue.postAfter(delay, [this, check, deadline] {
-    auto self = pendingChecks_.extract(check);  // ends its own handle once it has run
+  pendingChecks_.postAfter(delay, [this, deadline] {
     const bool held = (services_.input.currentModifierFlags() & kHoldingModifiers) != 0;
     if (held && services_.queue.now() < deadline) {
       schedulePaste(deadline, kCheckInterval);

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "capture/clipboard_item.h"
-#include "platform/main_queue.h"
+#include "platform/deferred_work.h"
 #include "platform/workspace.h"
 
 namespace ravelstash {
@@ -49,8 +49,7 @@ class PasteService {
   Settings& settings_;
   PasteServices services_;
   // Modifier checks waiting to run; dropped with the service.
-  std::map<std::uint64_t, CancellationHandle> pendingChecks_;
-  std::uint64_t nextCheck_ = 0;
+  DeferredWork pendingChecks_;
 };
 
 }  // namespace ravelstash

@@ -14,7 +14,7 @@ constexpr std::uint32_t kHotkeyId = 1;
 }  // namespace
 
 HotkeyManager::HotkeyManager(Settings& settings, HotkeyService& service, MainQueue& queue)
-    : settings_(settings), service_(service), queue_(queue) {
+    : settings_(settings), service_(service), pendingPresses_(queue) {
   eventHandlerRef_ =
       service_.installHandler([this](std::optional<HotkeyId> id) { return handle(id); });
   registerHotkey();
@@ -59,9 +59,7 @@ void HotkeyManager::registerHotkey(std::optional<Hotkey> hotkey) {
 
 bool HotkeyManager::handle(std::optional<HotkeyId> id) {
   if (!id || id->signature != kSignature) return false;
-  const std::uint64_t press = nextPress_++;
-  pendingPresses_[press] = queue_.post([this, press] {
-    auto self = pendingPresses_.extract(press);  // ends its own handle once it has run
+  pendingPresses_.post([this] {
     if (onHotkey) onHotkey();
   });
   return true;

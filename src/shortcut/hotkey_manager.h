@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/deferred_work.h"
 #include "platform/hotkey_service.h"
-#include "platform/main_queue.h"
 #include "settings/hotkey.h"
 #include "settings/observable.h"
 
@@ -42,12 +42,10 @@ class HotkeyManager {
 
   Settings& settings_;
   HotkeyService& service_;
-  MainQueue& queue_;
   std::unique_ptr<HotkeyHandle> hotKeyRef_;
   std::unique_ptr<HotkeyHandle> eventHandlerRef_;
   // Presses whose callback has not run yet; dropped with the manager.
-  std::map<std::uint64_t, CancellationHandle> pendingPresses_;
-  std::uint64_t nextPress_ = 0;
+  DeferredWork pendingPresses_;
   Cancellables cancellables_;
 };
 
