@@ -34,23 +34,22 @@ void AppDelegate::applicationDidFinishLaunching() {
       *monitor_, *store_, *settings_,
       PasteServices{platform_.input, platform_.workspace, platform_.layout, platform_.queue});
 
-  const bool compositing = platform_.compositing;
   panelController_ = std::make_unique<HistoryPanelController>(
       *store_, *settings_, *pasteService_, *monitor_,
-      PanelServices{[compositing](const PanelContent& content, PanelWindowDelegate& delegate) {
-                      return std::make_unique<QtPanelWindow>(content, delegate, compositing);
+      PanelServices{[this](const PanelContent& content, PanelWindowDelegate& delegate) {
+                      return std::make_unique<QtPanelWindow>(
+                          content, delegate, platform_.compositing, platform_.showOnAllDesktops);
                     },
                     platform_.screens, platform_.workspace, platform_.input, platform_.keyEvents,
                     platform_.queue});
   preferencesController_ = std::make_unique<PreferencesWindowController>(
       *settings_, *pasteService_,
-      PreferencesWindowServices{
-          [](const std::string& title, PreferencesWindowDelegate& delegate) {
-            return std::make_shared<QtPreferencesWindow>(title, delegate);
-          },
-          platform_.keyEvents, platform_.workspace,
-          PreferencesServices{platform_.loginItems, platform_.input, platform_.layout,
-                              platform_.queue}});
+      PreferencesWindowServices{[](const std::string& title, PreferencesWindowDelegate& delegate) {
+                                  return std::make_shared<QtPreferencesWindow>(title, delegate);
+                                },
+                                platform_.keyEvents, platform_.workspace,
+                                PreferencesServices{platform_.loginItems, platform_.input,
+                                                    platform_.layout, platform_.queue}});
   statusItemController_ = std::make_unique<StatusItemController>(
       *panelController_, *preferencesController_, *store_, *settings_,
       StatusMenuServices{platform_.layout, platform_.terminate});

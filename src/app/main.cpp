@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/app_delegate.h"
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
   QtKeyEventMonitor keyEvents;
   AppDelegate delegate({*pasteboard, queue, decoders.all(), layout, hotkeys, input, workspace,
                         screens, keyEvents, autostart, workspace.compositorRunning(),
+                        [&workspace](std::uint64_t window) {
+                          workspace.showOnAllDesktops(static_cast<xcb_window_t>(window));
+                        },
                         [] { QCoreApplication::quit(); }});
   delegate.applicationDidFinishLaunching();
   lock->onRequest = [&delegate](X11InstanceLock::Request) {

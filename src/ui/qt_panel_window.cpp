@@ -25,12 +25,13 @@ QRect primaryGeometry() {
 }  // namespace
 
 QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate,
-                             bool compositing)
+                             bool compositing, std::function<void(std::uint64_t)> showOnAllDesktops)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::NoDropShadowWindowHint),
       delegate_(&delegate),
       view_(new HistoryView(content, this)),
-      compositing_(compositing) {
+      compositing_(compositing),
+      showOnAllDesktops_(std::move(showOnAllDesktops)) {
   setWindowTitle("Clipboard History");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +68,7 @@ void QtPanelWindow::setFrameTopLeftPoint(Point topLeft) {
 void QtPanelWindow::invalidateShadow() { update(); }
 
 void QtPanelWindow::makeKeyAndOrderFront() {
+  if (showOnAllDesktops_ && !QWidget::isVisible()) showOnAllDesktops_(winId());
   show();
   raise();
   activateWindow();

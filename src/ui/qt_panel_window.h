@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 
 #include "panel/panel_window.h"
 
@@ -12,8 +14,10 @@ class HistoryView;
 class QtPanelWindow : public QWidget, public PanelWindow {
  public:
   // `compositing`: a compositor draws the rounded corners see-through; without one the window
-  // is cut to its rounded shape.
-  QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate, bool compositing);
+  // is cut to its rounded shape. `showOnAllDesktops`, if set, is given the native window before
+  // each show.
+  QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate, bool compositing,
+                std::function<void(std::uint64_t)> showOnAllDesktops = {});
   ~QtPanelWindow() override;
 
   bool isVisible() override { return QWidget::isVisible(); }
@@ -39,6 +43,7 @@ class QtPanelWindow : public QWidget, public PanelWindow {
   PanelWindowDelegate* delegate_;
   HistoryView* view_;
   bool compositing_;
+  std::function<void(std::uint64_t)> showOnAllDesktops_;
 };
 
 }  // namespace ravelstash

@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "x11/child_process.h"
-#include "x11/xvfb_server.h"
+#include "x11/input/input_fixture.h"
 
 namespace ravelstash::testing {
 namespace {
@@ -68,18 +73,18 @@ std::string readClipboard() {
   return reader.output();
 }
 
-class ProgramTest : public ::testing::Test {
+// The program against a private X server of its own, with a home of its own.
+class ProgramTest : public InputFixture {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() /
-            ("ravelstash-e2e-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(home_);
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
-    setenv("HOME", home_.c_str(), 1);
+    InputFixture::SetUp();
+    // Apart from the window manager's files under `home`.
+    userHome_ = std::filesystem::path(home) / "user";
+    std::filesystem::create_directories(userHome_);
+    setenv("DISPLAY", server->display().c_str(), 1);
+    setenv("HOME", userHome_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
   }
-  void TearDown() override { std::filesystem::remove_all(home_); }
 
   // The program under a terminal of its own, so that its log lines reach us.
   ChildProcess startProgram() {
@@ -88,10 +93,30 @@ class ProgramTest : public ::testing::Test {
     return program;
   }
 
+  using InputFixture::run;
   static int run(const std::string& command) { return std::system(command.c_str()); }
 
-  XvfbServer xvfb_;
-  std::filesystem::path home_;
+  // Copies each text in turn from another process, each once the program has recorded the one
+  // before, so that the history holds them all in order.
+  void copy(ChildProcess& program, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+      const std::size_t before = count(program.output(), kCaptured);
+      ASSERT_EQ(run("printf '%s' '" + text + "' | xclip -selection clipboard >/dev/null 2>&1"), 0);
+      ASSERT_TRUE(waitUntil([&] {
+        program.readAvailable();
+        return count(program.output(), kCaptured) > before;
+      })) << program.output();
+    }
+  }
+
+  static std::size_t count(const std::string& text, std::string_view what) {
+    std::size_t found = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+    return found;
+  }
+
+  static constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
+  std::filesystem::path userHome_;
 };
 
 TEST_F(ProgramTest, RecordsCopiesAnswersTheShortcutAndEndsCleanly) {
@@ -163,6 +188,128 @@ TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {
   unsetenv("DISPLAY");
   ChildProcess program({"sh", "-c", RS_PROGRAM_PATH " 2>&1"});
   EXPECT_TRUE(waitFor(program, "ravelstash: cannot open the X display; is DISPLAY set?"));
+}
+
+// Choosing from the panel under a window manager, with a test window as the program in front.
+class ChoosingTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    startWindowManager();
+    editor_ = client->createWindow();
+    ASSERT_TRUE(client->waitUntil([&] { return client->focus() == editor_; }, kGenerous))
+        << "openbox focuses new windows";
+    // Away from the test window, so that the panel does not cover it.
+    ASSERT_EQ(run("xdotool mousemove 600 400"), 0);
+  }
+
+  void openPanel() {
+    ASSERT_EQ(run("xdotool key ctrl+super+v"), 0);
+    ASSERT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+  }
+
+  bool panelCloses() {
+    return waitUntil([] { return !visibleWindow("Clipboard History"); });
+  }
+
+  // Whether the test window receives Ctrl+V, with Ctrl and nothing else held.
+  bool editorReceivesPaste() {
+    constexpr xcb_keycode_t kVKey = 55;
+    const bool pasted = client->waitUntil(
+        [&] {
+          return std::ranges::any_of(client->keyPresses, [&](const xcb_key_press_event_t& press) {
+            return press.detail == kVKey && press.event == editor_ &&
+                   press.state == XCB_MOD_MASK_CONTROL;
+          });
+        },
+        kGenerous);
+    client->keyPresses.clear();
+    return pasted;
+  }
+
+  // The visible panel's geometry as xdotool reports it: X, Y, WIDTH, HEIGHT.
+  std::map<std::string, int> panelGeometry() {
+    ChildProcess geometry({"sh", "-c",
+                           "xdotool search --onlyvisible --name '^Clipboard History$' "
+                           "getwindowgeometry --shell"});
+    waitUntil([&] { return !geometry.readAvailable(); });
+    std::map<std::string, int> values;
+    std::istringstream lines(geometry.output());
+    for (std::string line; std::getline(lines, line);) {
+      const auto equals = line.find('=');
+      if (equals != std::string::npos)
+        values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+    }
+    return values;
+  }
+
+  std::string panelProperty(const std::string& name) {
+    ChildProcess property(
+        {"sh", "-c",
+         "xprop -id $(xdotool search --onlyvisible --name '^Clipboard History$') " + name});
+    waitUntil([&] { return !property.readAvailable(); });
+    return property.output();
+  }
+
+  xcb_window_t editor_ = XCB_WINDOW_NONE;
+};
+
+TEST_F(ChoosingTest, DownAndReturnPasteTheEarlierEntryIntoTheWindowInFront) {
+  ChildProcess program = startProgram();
+  const std::string earlier = "caf\xc3\xa9 \xe2\x80\x94 earlier entry";
+  copy(program, {earlier, "later"});
+
+  openPanel();
+  // Below and to the right of the pointer, on every desktop.
+  const auto geometry = panelGeometry();
+  EXPECT_EQ(geometry.at("X"), 608);
+  EXPECT_EQ(geometry.at("Y"), 408);
+  EXPECT_EQ(geometry.at("WIDTH"), 380);
+  EXPECT_NE(panelProperty("_NET_WM_DESKTOP").find("= 4294967295"), std::string::npos);
+
+  ASSERT_EQ(run("xdotool key Down Return"), 0);
+  EXPECT_TRUE(panelCloses());
+  EXPECT_TRUE(editorReceivesPaste());
+  EXPECT_EQ(readClipboard(), earlier);
+
+  // The chosen entry is first now: the second row is the other one. Shown again, the panel is
+  // still on every desktop.
+  openPanel();
+  EXPECT_NE(panelProperty("_NET_WM_DESKTOP").find("= 4294967295"), std::string::npos);
+  ASSERT_EQ(run("xdotool key Down Return"), 0);
+  EXPECT_TRUE(panelCloses());
+  EXPECT_TRUE(editorReceivesPaste());
+  EXPECT_EQ(readClipboard(), "later");
+}
+
+TEST_F(ChoosingTest, EscapeClosesThePanelAndLeavesTheClipboardAlone) {
+  ChildProcess program = startProgram();
+  copy(program, {"one", "two"});
+  openPanel();
+  ASSERT_EQ(run("xdotool key Down Escape"), 0);
+  EXPECT_TRUE(panelCloses());
+  EXPECT_EQ(readClipboard(), "two");
+  EXPECT_TRUE(client->waitUntil([&] { return client->focus() == editor_; }, kGenerous))
+      << "the window in front gets the keyboard back";
+}
+
+TEST_F(ChoosingTest, DigitPicksItsRow) {
+  ChildProcess program = startProgram();
+  copy(program, {"oldest", "middle", "newest"});
+  openPanel();
+  ASSERT_EQ(run("xdotool key 3"), 0);
+  EXPECT_TRUE(panelCloses());
+  EXPECT_TRUE(editorReceivesPaste());
+  EXPECT_EQ(readClipboard(), "oldest");
+}
+
+TEST_F(ChoosingTest, ClickIntoAnotherWindowClosesThePanel) {
+  ChildProcess program = startProgram();
+  copy(program, {"one", "two"});
+  openPanel();
+  ASSERT_EQ(run("xdotool mousemove --window " + std::to_string(editor_) + " 50 50 click 1"), 0);
+  EXPECT_TRUE(panelCloses());
+  EXPECT_EQ(readClipboard(), "two");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_workspace.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/log.h"
@@ -14,6 +15,10 @@ constexpr Logger kLogger{"workspace"};
 // _NET_ACTIVE_WINDOW source indication of a pager: window managers apply no focus stealing
 // prevention to it, and the user did ask for this window.
 constexpr std::uint32_t kSourcePager = 2;
+
+// _NET_WM_DESKTOP's value for a window on every desktop.
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+constexpr std::uint32_t kAddState = 1;
 
 // Window ids have 29 bits; anything wider cannot name a window.
 constexpr std::uint64_t kLargestWindowId = 0x1fffffff;
@@ -60,17 +65,8 @@ void X11Workspace::activate(WindowRef window) {
   xcb_connection_t* c = connection_.get();
   const xcb_timestamp_t time = serverTime();
   if (windowManagerRunning() && windowManagerSupports(activeWindow_)) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = activeWindow_;
-    message.data.data32[0] = kSourcePager;
-    message.data.data32[1] = time;
-    message.data.data32[2] = XCB_WINDOW_NONE;  // none of our windows is active
-    xcb_send_event(c, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    // No window of ours is active (the third field).
+    sendToWindowManager(id, activeWindow_, {kSourcePager, time, XCB_WINDOW_NONE});
     connection_.flush();
   } else {
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -93,6 +89,25 @@ bool X11Workspace::compositorRunning() {
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, manager), nullptr));
   connection_.processEvents();
   return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+void X11Workspace::showOnAllDesktops(xcb_window_t window) {
+  xcb_connection_t* c = connection_.get();
+  const xcb_atom_t desktop = connection_.atom("_NET_WM_DESKTOP");
+  const xcb_atom_t state = connection_.atom("_NET_WM_STATE");
+  const xcb_atom_t sticky = connection_.atom("_NET_WM_STATE_STICKY");
+  // For the next map: the toolkit merges its own states into what it finds, so append ours.
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
+                      &kAllDesktops);
+  if (!hasState(window, sticky)) {
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &sticky);
+  }
+  // For a window the window manager already manages; others ignore these.
+  sendToWindowManager(window, desktop, {kAllDesktops, kSourcePager});
+  sendToWindowManager(window, state, {kAddState, sticky, XCB_ATOM_NONE, kSourcePager});
+  // Our requests are on another connection than the toolkit's map: let them land first.
+  connection_.sync();
+  connection_.processEvents();
 }
 
 void X11Workspace::beep() {
@@ -120,6 +135,32 @@ std::optional<xcb_window_t> X11Workspace::windowProperty(xcb_window_t window, xc
     return std::nullopt;
   }
   return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+bool X11Workspace::hasState(xcb_window_t window, xcb_atom_t state) {
+  xcb_connection_t* c = connection_.get();
+  constexpr std::uint32_t kLongs = 64;  // a window has a handful of states
+  XcbPtr<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+      c,
+      xcb_get_property(c, 0, window, connection_.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, kLongs),
+      nullptr)};
+  if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  const int count = xcb_get_property_value_length(reply.get()) / 4;
+  return std::find(atoms, atoms + count, state) != atoms + count;
+}
+
+void X11Workspace::sendToWindowManager(xcb_window_t window, xcb_atom_t type,
+                                       std::initializer_list<std::uint32_t> data) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = type;
+  std::copy(data.begin(), data.end(), message.data.data32);
+  xcb_send_event(connection_.get(), 0, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
 }
 
 bool X11Workspace::exists(xcb_window_t window) {

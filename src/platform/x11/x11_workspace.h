@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "platform/workspace.h"
@@ -38,10 +40,17 @@ class X11Workspace : public Workspace, public X11EventHandler {
   // Whether a compositing manager runs, so that see-through window corners show as such.
   bool compositorRunning();
 
+  // Puts one of our own windows on every virtual desktop, mapped or not: window managers read
+  // the hints when they map it and drop them when it is hidden, so call this before each show.
+  void showOnAllDesktops(xcb_window_t window);
+
   void handleEvent(const xcb_generic_event_t& event) override;
 
  private:
   std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property);
+  bool hasState(xcb_window_t window, xcb_atom_t state);
+  void sendToWindowManager(xcb_window_t window, xcb_atom_t type,
+                           std::initializer_list<std::uint32_t> data);
   bool exists(xcb_window_t window);
   bool windowManagerRunning();
   bool windowManagerSupports(xcb_atom_t hint);

@@ -48,6 +48,8 @@ xcb_window_t TestClient::createUnmappedWindow(xcb_window_t parent) {
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window,
                     parent == XCB_WINDOW_NONE ? root_ : parent, 10, 10, 200, 100, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+  // Other connections may use the window as soon as this returns.
+  focus();
   return window;
 }
 

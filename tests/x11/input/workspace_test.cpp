@@ -34,6 +34,12 @@ class WorkspaceTest : public InputFixture {
     return window;
   }
 
+  bool viewable(xcb_window_t window) {
+    XcbPtr<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
+        client->get(), xcb_get_window_attributes(client->get(), window), nullptr)};
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  }
+
   std::unique_ptr<X11Workspace> workspace;
 };
 
@@ -113,6 +119,22 @@ TEST_F(WorkspaceTest, UnderAWindowManagerTheActiveWindowIsFrontmostAndActivation
   ASSERT_TRUE(pumpUntil([&] { return !workspace->isActive(WindowRef{second}); }));
   workspace->activate(WindowRef{second});
   EXPECT_TRUE(becomesFrontmost(second));
+}
+
+TEST_F(WorkspaceTest, WindowsShownOnAllDesktopsStayWhenTheDesktopChanges) {
+  startWindowManager();
+  const xcb_window_t beforeMap = client->createUnmappedWindow();
+  workspace->showOnAllDesktops(beforeMap);
+  workspace->showOnAllDesktops(beforeMap);  // every show asks again
+  ASSERT_TRUE(client->map(beforeMap, kGenerous));
+  const xcb_window_t managed = client->createWindow();
+  workspace->showOnAllDesktops(managed);
+  const xcb_window_t ordinary = client->createWindow();
+
+  ASSERT_EQ(run({"xdotool", "set_desktop", "1"}), 0);
+  EXPECT_TRUE(client->waitUntil([&] { return !viewable(ordinary); }, kGenerous));
+  EXPECT_TRUE(viewable(beforeMap));
+  EXPECT_TRUE(viewable(managed));
 }
 
 TEST_F(WorkspaceTest, BeepRingsTheBell) {
