@@ -190,8 +190,8 @@ TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {
   EXPECT_TRUE(waitFor(program, "ravelstash: cannot open the X display; is DISPLAY set?"));
 }
 
-// Choosing from the panel under a window manager, with a test window as the program in front.
-class ChoosingTest : public ProgramTest {
+// Under a window manager, with a test window as the program in front.
+class DesktopTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
@@ -253,6 +253,45 @@ class ChoosingTest : public ProgramTest {
 
   xcb_window_t editor_ = XCB_WINDOW_NONE;
 };
+
+TEST_F(DesktopTest, TrayIconOpensTheHistoryAndItsMenuTheSettings) {
+  ChildProcess tray(
+      {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},
+      true);
+  ASSERT_TRUE(waitUntil(
+      [] { return run("xdotool search --onlyvisible --class '^trayer$' >/dev/null 2>&1") == 0; }));
+  ChildProcess program = startProgram();
+  EXPECT_FALSE(containsLine(program, "shows no system tray")) << program.output();
+
+  // Docked in the tray, the icon is the program's only visible window.
+  const std::string icon = "$(xdotool search --onlyvisible --classname '^ravelstash$')";
+  ASSERT_TRUE(waitUntil([] {
+    return run("test $(xdotool search --onlyvisible --classname '^ravelstash$' | wc -l) = 1") == 0;
+  }));
+  ASSERT_EQ(run("xdotool mousemove --window " + icon + " 8 8 click 1"), 0);
+  EXPECT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+  ASSERT_EQ(run("xdotool key Escape"), 0);
+  ASSERT_TRUE(panelCloses());
+
+  // The menu's third entry, after "Show Clipboard History" and "Clear History".
+  ASSERT_TRUE(waitUntil([] {
+    return run("test $(xdotool search --onlyvisible --classname '^ravelstash$' | wc -l) = 1") == 0;
+  }));
+  ASSERT_EQ(run("xdotool mousemove --window " + icon + " 8 8 click 3"), 0);
+  ASSERT_TRUE(waitUntil([] {
+    return run("test $(xdotool search --onlyvisible --classname '^ravelstash$' | wc -l) = 2") == 0;
+  })) << "the menu opens";
+  ASSERT_EQ(run("xdotool key Down Down Down Return"), 0);
+  EXPECT_TRUE(waitUntil([] { return visibleWindow("Ravelstash Settings"); }));
+}
+
+TEST_F(DesktopTest, WithoutATrayItRunsOnAndSaysSoOnce) {
+  ChildProcess program = startProgram();
+  copy(program, {"still recording"});
+  EXPECT_EQ(count(program.output(), "This desktop shows no system tray"), 1u) << program.output();
+}
+
+using ChoosingTest = DesktopTest;
 
 TEST_F(ChoosingTest, DownAndReturnPasteTheEarlierEntryIntoTheWindowInFront) {
   ChildProcess program = startProgram();
