@@ -20,7 +20,7 @@ test: build
 run: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) --target ravelstash
-	@scripts/run $(BUILD)/src/app/ravelstash
+	@scripts/run $(BUILD)/src/app/ravelstash $(BUILD)/screenshots
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVELSTASH_TESTS=OFF \
