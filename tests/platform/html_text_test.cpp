@@ -118,6 +118,13 @@ TEST(HtmlText, DecodesCharacterReferences) {
             "& <b> \"q\" é 日 é — &unknown;");
 }
 
+// libxml2 2.9 loses a lead byte when it switches to Latin-1 right after '&' (found by fuzzing).
+TEST(HtmlText, TextIsUtf8EvenWhenTheParserSwitchesEncodingMidReference) {
+  const auto text = read("<p>a&\xff\xff b</p>");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_TRUE(*text == "a&\uFFFD\u00FF b" || *text == "a&\u00FF\u00FF b") << *text;
+}
+
 TEST(HtmlText, NothingToParseIsAbsent) {
   EXPECT_EQ(read(""), std::nullopt);
   EXPECT_EQ(read("\0\0\0"sv), std::nullopt);

@@ -59,6 +59,52 @@ std::span<const std::uint8_t> withoutTrailingNuls(std::span<const std::uint8_t> 
   return data.first(size);
 }
 
+// The length of the well-formed UTF-8 character at the start of `text`; 0 when there is none.
+std::size_t characterLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  std::uint8_t low = 0x80;  // the range of the second byte: no overlong forms, no surrogates
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// libxml2 2.9 drops the lead byte of the first character when it switches a document to Latin-1
+// right after a '&', leaving a stray continuation byte; callers are promised UTF-8 all the same.
+std::string validUtf8(std::string text) {
+  std::optional<std::string> repaired;  // made at the first ill-formed byte
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t length = characterLength(std::string_view(text).substr(start));
+    if (length == 0) {
+      if (!repaired) repaired.emplace(text, 0, start);
+      *repaired += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
+      ++start;
+      continue;
+    }
+    if (repaired) repaired->append(text, start, length);
+    start += length;
+  }
+  return repaired ? std::move(*repaired) : std::move(text);
+}
+
 }  // namespace
 
 std::optional<std::string> HtmlText::plainText(std::span<const std::uint8_t> data) {
@@ -139,7 +185,7 @@ std::optional<std::string> HtmlText::plainText(std::span<const std::uint8_t> dat
   // Trailing line breaks carry nothing; rows write theirs eagerly (see startRow), so the last can
   // leave one behind.
   while (writer.text_.ends_with('\n')) writer.text_.pop_back();
-  return std::move(writer.text_);
+  return validUtf8(std::move(writer.text_));
 }
 
 // Inside a row, after a cell separator, blocks belong to the cell and do not break its line.
