@@ -1,0 +1,12 @@
+// HTML from the clipboard: any bytes give text or nothing, and the text is valid UTF-8.
+#include <cstdint>
+#include <cstdlib>
+
+#include "capture/text_preview.h"
+#include "platform/linux/html_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto text = ravelstash::HtmlText::plainText({data, size});
+  if (text && !ravelstash::text_preview::isValidUtf8(*text)) std::abort();
+  return 0;
+}

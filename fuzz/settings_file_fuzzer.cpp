@@ -1,0 +1,59 @@
+// The settings file as another program (or a broken disk) may leave it: loading never fails,
+// the settings stay in range, and writing one setting back keeps every other key.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/linux/json_defaults_store.h"
+#include "settings/settings.h"
+#include "support/fake_login_items.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& settingsFile() {
+  static const fs::path file = [] {
+    const fs::path folder =
+        fs::temp_directory_path() / ("ravelstash-settings-fuzz-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    return folder / "settings.json";
+  }();
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using ravelstash::JsonDefaultsStore;
+  const fs::path& file = settingsFile();
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+  JsonDefaultsStore store(file);
+  ravelstash::FakeLoginItems loginItems;
+  ravelstash::Settings settings(store, loginItems);
+  const std::int64_t maxItems = settings.maxItems;
+  if (maxItems < ravelstash::Settings::kMinItems || maxItems > ravelstash::Settings::kMaxItems) {
+    std::abort();
+  }
+
+  // Whatever was readable before an assignment is still there after it.
+  const auto sizeBefore = store.objectForKey("maxItemSizeMB");
+  const auto autoPasteBefore = store.objectForKey("autoPaste");
+  settings.maxItems = maxItems == 1 ? 2 : 1;
+  JsonDefaultsStore reloaded(file);
+  const auto written = reloaded.objectForKey("maxItems");
+  if (!written || *written != ravelstash::DefaultsValue(std::int64_t{maxItems == 1 ? 2 : 1})) {
+    std::abort();
+  }
+  if (reloaded.objectForKey("maxItemSizeMB") != sizeBefore) std::abort();
+  if (reloaded.objectForKey("autoPaste") != autoPasteBefore) std::abort();
+  return 0;
+}
