@@ -38,7 +38,7 @@ void AppDelegate::applicationDidFinishLaunching() {
       *store_, *settings_, *pasteService_, *monitor_,
       PanelServices{[this](const PanelContent& content, PanelWindowDelegate& delegate) {
                       return std::make_unique<QtPanelWindow>(
-                          content, delegate, platform_.compositing, platform_.showOnAllDesktops);
+                          content, delegate, platform_.compositing, platform_.floatOnAllDesktops);
                     },
                     platform_.screens, platform_.workspace, platform_.input, platform_.keyEvents,
                     platform_.queue});

@@ -41,9 +41,9 @@ struct PlatformServices {
   Screens& screens;
   KeyEventMonitor& keyEvents;
   LoginItems& loginItems;
-  bool compositing;                                      // the panel's corners can be see-through
-  std::function<void(std::uint64_t)> showOnAllDesktops;  // given the panel's native window
-  std::function<void()> terminate;                       // ends the event loop
+  bool compositing;                                       // the panel's corners can be see-through
+  std::function<void(std::uint64_t)> floatOnAllDesktops;  // given the panel's native window
+  std::function<void()> terminate;                        // ends the event loop
 };
 
 class AppDelegate {

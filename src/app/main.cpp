@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   AppDelegate delegate({*pasteboard, queue, decoders.all(), layout, hotkeys, input, workspace,
                         screens, keyEvents, autostart, workspace.compositorRunning(),
                         [&workspace](std::uint64_t window) {
-                          workspace.showOnAllDesktops(static_cast<xcb_window_t>(window));
+                          workspace.floatOnAllDesktops(static_cast<xcb_window_t>(window));
                         },
                         [] { QCoreApplication::quit(); }});
   delegate.applicationDidFinishLaunching();

@@ -25,13 +25,14 @@ QRect primaryGeometry() {
 }  // namespace
 
 QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate,
-                             bool compositing, std::function<void(std::uint64_t)> showOnAllDesktops)
+                             bool compositing,
+                             std::function<void(std::uint64_t)> floatOnAllDesktops)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::NoDropShadowWindowHint),
       delegate_(&delegate),
       view_(new HistoryView(content, this)),
       compositing_(compositing),
-      showOnAllDesktops_(std::move(showOnAllDesktops)) {
+      floatOnAllDesktops_(std::move(floatOnAllDesktops)) {
   setWindowTitle("Clipboard History");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +69,7 @@ void QtPanelWindow::setFrameTopLeftPoint(Point topLeft) {
 void QtPanelWindow::invalidateShadow() { update(); }
 
 void QtPanelWindow::makeKeyAndOrderFront() {
-  if (showOnAllDesktops_ && !QWidget::isVisible()) showOnAllDesktops_(winId());
+  if (floatOnAllDesktops_ && !QWidget::isVisible()) floatOnAllDesktops_(winId());
   show();
   raise();
   activateWindow();

@@ -14,10 +14,10 @@ class HistoryView;
 class QtPanelWindow : public QWidget, public PanelWindow {
  public:
   // `compositing`: a compositor draws the rounded corners see-through; without one the window
-  // is cut to its rounded shape. `showOnAllDesktops`, if set, is given the native window before
-  // each show.
+  // is cut to its rounded shape. `floatOnAllDesktops`, if set, is given the native window before
+  // each show, to put it on every desktop and out of the taskbar.
   QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate, bool compositing,
-                std::function<void(std::uint64_t)> showOnAllDesktops = {});
+                std::function<void(std::uint64_t)> floatOnAllDesktops = {});
   ~QtPanelWindow() override;
 
   bool isVisible() override { return QWidget::isVisible(); }
@@ -43,7 +43,7 @@ class QtPanelWindow : public QWidget, public PanelWindow {
   PanelWindowDelegate* delegate_;
   HistoryView* view_;
   bool compositing_;
-  std::function<void(std::uint64_t)> showOnAllDesktops_;
+  std::function<void(std::uint64_t)> floatOnAllDesktops_;
 };
 
 }  // namespace ravelstash

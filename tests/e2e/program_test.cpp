@@ -299,12 +299,13 @@ TEST_F(ChoosingTest, DownAndReturnPasteTheEarlierEntryIntoTheWindowInFront) {
   copy(program, {earlier, "later"});
 
   openPanel();
-  // Below and to the right of the pointer, on every desktop.
+  // Below and to the right of the pointer, on every desktop, in no taskbar.
   const auto geometry = panelGeometry();
   EXPECT_EQ(geometry.at("X"), 608);
   EXPECT_EQ(geometry.at("Y"), 408);
   EXPECT_EQ(geometry.at("WIDTH"), 380);
   EXPECT_NE(panelProperty("_NET_WM_DESKTOP").find("= 4294967295"), std::string::npos);
+  EXPECT_NE(panelProperty("_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
 
   ASSERT_EQ(run("xdotool key Down Return"), 0);
   EXPECT_TRUE(panelCloses());

@@ -91,20 +91,26 @@ bool X11Workspace::compositorRunning() {
   return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-void X11Workspace::showOnAllDesktops(xcb_window_t window) {
+void X11Workspace::floatOnAllDesktops(xcb_window_t window) {
   xcb_connection_t* c = connection_.get();
   const xcb_atom_t desktop = connection_.atom("_NET_WM_DESKTOP");
   const xcb_atom_t state = connection_.atom("_NET_WM_STATE");
-  const xcb_atom_t sticky = connection_.atom("_NET_WM_STATE_STICKY");
+  const xcb_atom_t states[] = {connection_.atom("_NET_WM_STATE_STICKY"),
+                               connection_.atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                               connection_.atom("_NET_WM_STATE_SKIP_PAGER")};
   // For the next map: the toolkit merges its own states into what it finds, so append ours.
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
                       &kAllDesktops);
-  if (!hasState(window, sticky)) {
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &sticky);
+  for (const xcb_atom_t wanted : states) {
+    if (!hasState(window, wanted)) {
+      xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &wanted);
+    }
   }
   // For a window the window manager already manages; others ignore these.
   sendToWindowManager(window, desktop, {kAllDesktops, kSourcePager});
-  sendToWindowManager(window, state, {kAddState, sticky, XCB_ATOM_NONE, kSourcePager});
+  for (const xcb_atom_t wanted : states) {
+    sendToWindowManager(window, state, {kAddState, wanted, XCB_ATOM_NONE, kSourcePager});
+  }
   // Our requests are on another connection than the toolkit's map: let them land first.
   connection_.sync();
   connection_.processEvents();

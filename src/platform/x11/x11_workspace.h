@@ -40,9 +40,10 @@ class X11Workspace : public Workspace, public X11EventHandler {
   // Whether a compositing manager runs, so that see-through window corners show as such.
   bool compositorRunning();
 
-  // Puts one of our own windows on every virtual desktop, mapped or not: window managers read
-  // the hints when they map it and drop them when it is hidden, so call this before each show.
-  void showOnAllDesktops(xcb_window_t window);
+  // Puts one of our own windows on every virtual desktop and keeps it out of taskbars and
+  // pagers, mapped or not: window managers read these hints when they map it and drop them when
+  // it is hidden, so call this before each show.
+  void floatOnAllDesktops(xcb_window_t window);
 
   void handleEvent(const xcb_generic_event_t& event) override;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/x11/xcb_ptr.h"
 #include "platform/x11/xcb_xkb.h"
@@ -38,6 +39,23 @@ class WorkspaceTest : public InputFixture {
     XcbPtr<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
         client->get(), xcb_get_window_attributes(client->get(), window), nullptr)};
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  }
+
+  // Whether the window manager lists `name` among the window's states.
+  bool hasState(xcb_window_t window, std::string_view name) {
+    xcb_connection_t* c = client->get();
+    const auto intern = [&](std::string_view atom) {
+      XcbPtr<xcb_intern_atom_reply_t> reply{
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, atom.size(), atom.data()), nullptr)};
+      return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    const xcb_atom_t wanted = intern(name);
+    XcbPtr<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, intern("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr)};
+    if (!reply) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::find(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4, wanted) !=
+           atoms + xcb_get_property_value_length(reply.get()) / 4;
   }
 
   std::unique_ptr<X11Workspace> workspace;
@@ -121,20 +139,25 @@ TEST_F(WorkspaceTest, UnderAWindowManagerTheActiveWindowIsFrontmostAndActivation
   EXPECT_TRUE(becomesFrontmost(second));
 }
 
-TEST_F(WorkspaceTest, WindowsShownOnAllDesktopsStayWhenTheDesktopChanges) {
+TEST_F(WorkspaceTest, FloatingWindowsStayWhenTheDesktopChangesAndSkipTheTaskbar) {
   startWindowManager();
   const xcb_window_t beforeMap = client->createUnmappedWindow();
-  workspace->showOnAllDesktops(beforeMap);
-  workspace->showOnAllDesktops(beforeMap);  // every show asks again
+  workspace->floatOnAllDesktops(beforeMap);
+  workspace->floatOnAllDesktops(beforeMap);  // every show asks again
   ASSERT_TRUE(client->map(beforeMap, kGenerous));
   const xcb_window_t managed = client->createWindow();
-  workspace->showOnAllDesktops(managed);
+  workspace->floatOnAllDesktops(managed);
   const xcb_window_t ordinary = client->createWindow();
 
   ASSERT_EQ(run({"xdotool", "set_desktop", "1"}), 0);
   EXPECT_TRUE(client->waitUntil([&] { return !viewable(ordinary); }, kGenerous));
   EXPECT_TRUE(viewable(beforeMap));
   EXPECT_TRUE(viewable(managed));
+  for (const xcb_window_t window : {beforeMap, managed}) {
+    EXPECT_TRUE(hasState(window, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(hasState(window, "_NET_WM_STATE_SKIP_PAGER"));
+  }
+  EXPECT_FALSE(hasState(ordinary, "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 TEST_F(WorkspaceTest, BeepRingsTheBell) {
