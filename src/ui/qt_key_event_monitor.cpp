@@ -14,6 +14,12 @@ constexpr quint32 kX11KeycodeOffset = 8;
 // Caps Lock in the X key-event state, which Qt does not report among its modifiers.
 constexpr quint32 kX11LockMask = 0x2;
 
+// Stored codes of the modifier keys, right Command (54) to Fn (63). Pressing one alone changes
+// the modifier flags; it is no key press of its own, or a recorder would take Ctrl for a
+// shortcut.
+constexpr std::uint16_t kFirstModifierKey = 54;
+constexpr std::uint16_t kLastModifierKey = 63;
+
 std::uint32_t modifierFlags(const QKeyEvent& event) {
   using namespace modifier_flags;
   const Qt::KeyboardModifiers modifiers = event.modifiers();
@@ -70,7 +76,9 @@ std::optional<KeyEvent> QtKeyEventMonitor::convert(const QKeyEvent& event) {
   const quint32 scanCode = event.nativeScanCode();
   if (scanCode < kX11KeycodeOffset) return std::nullopt;
   const auto keyCode = virtualFromEvdev(static_cast<std::uint16_t>(scanCode - kX11KeycodeOffset));
-  if (!keyCode) return std::nullopt;
+  if (!keyCode || (*keyCode >= kFirstModifierKey && *keyCode <= kLastModifierKey)) {
+    return std::nullopt;
+  }
   return KeyEvent{*keyCode, modifierFlags(event), characters(event)};
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +33,17 @@ QLabel* caption(const QString& text, QWidget* parent) {
   return label;
 }
 
+// A label at the left and its control at the right edge, as in the shortcut's row.
+QHBoxLayout* labelledRow(const QString& text, QWidget* control, QWidget* parent) {
+  auto* row = new QHBoxLayout();
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(control);
+  row->addWidget(label);
+  row->addStretch();
+  row->addWidget(control);
+  return row;
+}
+
 QGroupBox* section(const QString& title, QWidget* parent) {
   auto* box = new QGroupBox(title, parent);
   return box;
@@ -46,9 +56,6 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
 
   auto* keyboard = section("Keyboard Shortcut", this);
-  auto* keyboardRow = new QHBoxLayout(keyboard);
-  keyboardRow->addWidget(new QLabel("Open clipboard history", keyboard));
-  keyboardRow->addStretch();
   shortcut_ = new QPushButton(keyboard);
   shortcut_->setMinimumWidth(kShortcutButtonMinWidth);
   shortcut_->setFont(PanelStyle::font(12, QFont::Medium));
@@ -56,23 +63,26 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   // Key presses are the recorder's while it records; the button must not take Space or Return.
   shortcut_->setFocusPolicy(Qt::NoFocus);
   connect(shortcut_, &QPushButton::clicked, this, [this] { view_.pressShortcutButton(); });
-  keyboardRow->addWidget(shortcut_);
+  keyboard->setLayout(labelledRow("Open clipboard history", shortcut_, keyboard));
   layout->addWidget(keyboard);
 
   auto* history = section("History", this);
-  auto* historyForm = new QFormLayout(history);
+  auto* historyColumn = new QVBoxLayout(history);
   maxItems_ = new QSpinBox(history);
   maxItems_->setRange(static_cast<int>(PreferencesView::kMinItems),
                       static_cast<int>(PreferencesView::kMaxItems));
+  maxItems_->setAlignment(Qt::AlignRight);
+  maxItems_->setFixedWidth(kShortcutButtonMinWidth);
   connect(maxItems_, &QSpinBox::valueChanged, this, [this](int value) {
     if (!refreshing_) view_.stepMaxItems(value - static_cast<int>(view_.settings().maxItems.get()));
   });
-  historyForm->addRow("Maximum items", maxItems_);
+  historyColumn->addLayout(labelledRow("Maximum items", maxItems_, history));
   maxItemSize_ = new QComboBox(history);
+  maxItemSize_->setFixedWidth(kShortcutButtonMinWidth);
   connect(maxItemSize_, &QComboBox::activated, this, [this](int index) {
     view_.setMaxItemSizeMB(maxItemSize_->itemData(index).toLongLong());
   });
-  historyForm->addRow("Maximum item size", maxItemSize_);
+  historyColumn->addLayout(labelledRow("Maximum item size", maxItemSize_, history));
   layout->addWidget(history);
 
   auto* general = section("General", this);

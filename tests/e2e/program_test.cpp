@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -350,6 +351,82 @@ TEST_F(ChoosingTest, ClickIntoAnotherWindowClosesThePanel) {
   ASSERT_EQ(run("xdotool mousemove --window " + std::to_string(editor_) + " 50 50 click 1"), 0);
   EXPECT_TRUE(panelCloses());
   EXPECT_EQ(readClipboard(), "two");
+}
+
+// The settings window, opened as a second start of the program opens it.
+class SettingsTest : public DesktopTest {
+ protected:
+  void openSettings() {
+    ChildProcess second({RS_PROGRAM_PATH});
+    ASSERT_TRUE(waitUntil([&] {
+      second.readAvailable();
+      return second.exitStatus().has_value();
+    }));
+    ASSERT_TRUE(waitUntil([] { return visibleWindow("Ravelstash Settings"); }));
+  }
+
+  std::string settingsFile() const {
+    std::ifstream file(userHome_ / ".config/ravelstash/settings.json");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  static constexpr std::string_view kSettingsWindow =
+      "$(xdotool search --onlyvisible --name '^Ravelstash Settings$')";
+};
+
+TEST_F(SettingsTest, RecordedShortcutReplacesTheOldOneAndIsLoadedAtTheNextStart) {
+  {
+    ChildProcess program = startProgram();
+    openSettings();
+    // The shortcut's button sits at the right end of the first section.
+    ASSERT_EQ(run("xdotool mousemove --window " + std::string(kSettingsWindow) + " 388 48 click 1"),
+              0);
+    ASSERT_EQ(run("xdotool key ctrl+alt+h"), 0);
+    // H is code 4; Ctrl and Alt are stored as Command (256) and Option (2048).
+    EXPECT_TRUE(waitUntil([&] {
+      const std::string text = settingsFile();
+      return text.find("\"hotkeyKeyCode\": 4") != std::string::npos &&
+             text.find("\"hotkeyModifiers\": 2304") != std::string::npos;
+    })) << settingsFile();
+    ASSERT_EQ(run("xdotool key alt+F4"), 0);  // openbox closes the active window
+    ASSERT_TRUE(waitUntil([] { return !visibleWindow("Ravelstash Settings"); }));
+    ASSERT_EQ(run("xdotool windowactivate --sync " + std::to_string(editor_)), 0);
+
+    // Nobody takes the old shortcut any more: it reaches the window in front.
+    client->keyPresses.clear();
+    ASSERT_EQ(run("xdotool key ctrl+super+v"), 0);
+    constexpr xcb_keycode_t kVKey = 55;
+    EXPECT_TRUE(client->waitUntil(
+        [&] {
+          return std::ranges::any_of(client->keyPresses, [&](const xcb_key_press_event_t& press) {
+            return press.detail == kVKey && press.event == editor_;
+          });
+        },
+        kGenerous));
+    EXPECT_FALSE(visibleWindow("Clipboard History"));
+    ASSERT_EQ(run("xdotool key ctrl+alt+h"), 0);
+    EXPECT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+    ASSERT_EQ(run("xdotool key Escape"), 0);
+    ASSERT_TRUE(panelCloses());
+  }
+  ChildProcess program = startProgram();
+  ASSERT_EQ(run("xdotool key ctrl+alt+h"), 0);
+  EXPECT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+}
+
+TEST_F(SettingsTest, LaunchAtLoginCreatesAndRemovesTheAutostartEntry) {
+  ChildProcess program = startProgram();
+  openSettings();
+  const std::filesystem::path entry = userHome_ / ".config/autostart/ravelstash.desktop";
+  // From the first field, the item count, past the size and automatic pasting to the toggle.
+  ASSERT_EQ(run("xdotool key Tab Tab Tab space"), 0);
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }));
+  std::ifstream file(entry);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("\nExec=" RS_PROGRAM_PATH "\n"), std::string::npos) << text;
+
+  ASSERT_EQ(run("xdotool key space"), 0);
+  EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(entry); }));
 }
 
 }  // namespace

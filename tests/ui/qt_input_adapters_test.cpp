@@ -46,6 +46,10 @@ TEST(QtKeyEventMonitor, KeyPressesBecomeStoredCodesFlagsAndCharacters) {
       {"Caps Lock from the X state", Press{Qt::Key_A, Qt::NoModifier, 38, "A", 0x2},
        KeyEvent{0, kCapsLock, "A"}},
       {"no scan code", Press{Qt::Key_A, Qt::NoModifier, 0, "a"}, std::nullopt},
+      {"Ctrl alone", Press{Qt::Key_Control, Qt::ControlModifier, 37, ""}, std::nullopt},
+      {"right Alt alone", Press{Qt::Key_AltGr, Qt::NoModifier, 108, ""}, std::nullopt},
+      {"Super alone", Press{Qt::Key_Super_L, Qt::MetaModifier, 133, ""}, std::nullopt},
+      {"Caps Lock alone", Press{Qt::Key_CapsLock, Qt::NoModifier, 66, ""}, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
