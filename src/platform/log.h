@@ -33,4 +33,9 @@ class Logger {
   std::string_view category_;
 };
 
+// Text another program chose (a clipboard type name) as one readable log line's part: bytes
+// outside printable ASCII become \xNN, so that no control byte, escape sequence or line break
+// reaches a terminal or the journal, and only the first `maxBytes` bytes are shown.
+std::string loggableText(std::string_view outside, std::size_t maxBytes = 128);
+
 }  // namespace ravelstash

@@ -242,7 +242,9 @@ bool SelectionOwner::startIncr(xcb_window_t requestor, xcb_atom_t property, xcb_
       std::min<std::size_t>(data.size(), std::numeric_limits<std::uint32_t>::max()));
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, connection_.atoms().incr, 32,
                       1, &lowerBound);
-  outgoing_.push_back({requestor, property, type, representation.type, data, 0, Clock::now()});
+  // The name came from another program: only a readable piece of it is kept, for the log.
+  outgoing_.push_back(
+      {requestor, property, type, loggableText(representation.type), data, 0, Clock::now()});
   return true;
 }
 

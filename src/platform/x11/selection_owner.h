@@ -47,7 +47,7 @@ class SelectionOwner : public X11EventHandler {
     xcb_window_t requestor;
     xcb_atom_t property;
     xcb_atom_t type;
-    std::string typeName;  // for the log
+    std::string typeName;  // as the log shows it
     Bytes data;            // shares the entry's buffer: a transfer costs no copy
     std::size_t offset = 0;
     Clock::time_point lastProgress;

@@ -26,8 +26,6 @@ constexpr std::uint32_t kSliceUnits = (1 << 20) / 4;
 constexpr std::int64_t kMaxTargetsBytes = 65536 * 4;
 // Abandoned properties still watched for late data; older ones are left to the server.
 constexpr std::size_t kWatchedAbandoned = 8;
-// A type name is the owner's text: the log gets a readable piece of it.
-constexpr std::size_t kLoggedNameLength = 128;
 
 std::string propertyName(std::uint64_t generation) {
   return "_RAVELSTASH_SELECTION_" + std::to_string(generation);
@@ -212,8 +210,8 @@ bool SelectionRequestor::awaitProgress(const bool& happened, Clock::duration all
 }
 
 void SelectionRequestor::abandon(std::string_view targetName, std::string_view reason) {
-  kLogger.info("Abandoned reading clipboard type " +
-               std::string(targetName.substr(0, kLoggedNameLength)) + ": " + std::string(reason));
+  kLogger.info("Abandoned reading clipboard type " + loggableText(targetName) + ": " +
+               std::string(reason));
   if (connection_.failed()) return;
   xcb_delete_property(connection_.get(), connection_.window(), property_);
   if (abandoned_.size() == kWatchedAbandoned) abandoned_.erase(abandoned_.begin());
