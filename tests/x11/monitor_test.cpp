@@ -1,56 +1,17 @@
 // The clipboard monitor over the real X11 clipboard: what other programs copy is recorded
 // exactly, what they mark is not, and misbehaving owners cost a bounded time.
-#include "capture/clipboard_monitor.h"
-
-#include "capture/history_store.h"
 #include "paste/paste_service.h"
-#include "platform/linux/linux_decoders.h"
-#include "settings/settings.h"
-#include "support/fake_defaults_store.h"
 #include "support/fake_input_synthesizer.h"
 #include "support/fake_keyboard_layout.h"
-#include "support/fake_login_items.h"
-#include "support/fake_main_queue.h"
 #include "support/fake_workspace.h"
 #include "support/image_fixtures.h"
-#include "x11/pasteboard_fixture.h"
+#include "x11/monitor_fixture.h"
 
 namespace ravelstash::testing {
 namespace {
 
-class MonitorTest : public PasteboardFixture {
- protected:
-  void SetUp() override {
-    PasteboardFixture::SetUp();
-    store = std::make_unique<HistoryStore>(settings);
-    monitor =
-        std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue, decoders.all());
-  }
-  void TearDown() override {
-    monitor.reset();
-    store.reset();
-    PasteboardFixture::TearDown();
-  }
-
-  std::vector<std::pair<std::string, std::string>> frontEntry() const {
-    std::vector<std::pair<std::string, std::string>> result;
-    if (store->items.get().empty()) return result;
-    for (const auto& r : store->items.get()[0].representations().at(0)) {
-      result.emplace_back(r.type, std::string(r.data.view()));
-    }
-    return result;
-  }
-
-  FakeDefaultsStore defaults;
-  FakeLoginItems loginItems;
-  Settings settings{defaults, loginItems};
-  FakeMainQueue queue;
-  LinuxDecoders decoders;
-  std::unique_ptr<HistoryStore> store;
-  std::unique_ptr<ClipboardMonitor> monitor;
-};
-
-using Entry = std::vector<std::pair<std::string, std::string>>;
+using MonitorTest = MonitorFixture;
+using Entry = MonitorFixture::Entry;
 
 TEST_F(MonitorTest, AnotherProgramsCopyIsRecordedWithItsExactTypesAndBytes) {
   const auto encoded = fixtures::png(40, 30);
