@@ -1,5 +1,3 @@
-
-
 // Hostile owners and requestors: every malformed answer or request has a bounded outcome, and
 // the monitor records the next normal copy after each. Each bound is printed as it is measured.
 #include <gmock/gmock.h>
