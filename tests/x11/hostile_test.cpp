@@ -97,10 +97,16 @@ TEST_F(HostileTest, OwnersMalformedAnswersHaveBoundedOutcomes) {
         "text/html", "<b>"},
        {},
        "Abandoned reading clipboard type UTF8_STRING: no answer"},
+      // The clipboard's change ends the wait at once: no deadline is spent on a dead owner.
       {"owner exits when asked",
        {"--text", "text/html", "<b>", "--die", "UTF8_STRING"},
        {{"text/html", "<b>"}},
-       "Abandoned reading clipboard type UTF8_STRING: no answer"},
+       "Abandoned reading clipboard type UTF8_STRING: the clipboard changed meanwhile"},
+      {"owner exits in the middle of INCR",
+       {"--stream", "UTF8_STRING", "1000000", "--chunk", "65536", "--exit-after", "3", "--text",
+        "text/html", "<b>"},
+       {},
+       "Abandoned reading clipboard type UTF8_STRING: the clipboard changed meanwhile"},
   };
   int copy = 0;
   for (const auto& [name, arguments, recorded, logged] : cases) {

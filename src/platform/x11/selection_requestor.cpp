@@ -72,16 +72,19 @@ SelectionRequestor::~SelectionRequestor() { connection_.removeHandler(*this); }
 
 SelectionRequestor::Reading SelectionRequestor::read(xcb_atom_t target, std::string_view targetName,
                                                      std::int64_t maxLength,
-                                                     Clock::time_point deadline) {
-  Transfer received = transfer(target, targetName, maxLength, deadline);
+                                                     Clock::time_point deadline,
+                                                     const StillCurrent& stillCurrent) {
+  Transfer received = transfer(target, targetName, maxLength, deadline, stillCurrent);
   Reading reading;
   if (received.data) reading.data = Bytes(std::move(*received.data));
   reading.abandoned = received.abandoned;
   return reading;
 }
 
-std::vector<xcb_atom_t> SelectionRequestor::readTargets(Clock::time_point deadline) {
-  Transfer received = transfer(connection_.atoms().targets, "TARGETS", kMaxTargetsBytes, deadline);
+std::vector<xcb_atom_t> SelectionRequestor::readTargets(Clock::time_point deadline,
+                                                        const StillCurrent& stillCurrent) {
+  Transfer received =
+      transfer(connection_.atoms().targets, "TARGETS", kMaxTargetsBytes, deadline, stillCurrent);
   // A list of atoms is format 32 whatever type the owner names it (ATOM, TARGETS).
   if (!received.data || received.format != 32) return {};
   std::vector<xcb_atom_t> targets(received.data->size() / sizeof(xcb_atom_t));
@@ -92,7 +95,8 @@ std::vector<xcb_atom_t> SelectionRequestor::readTargets(Clock::time_point deadli
 SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
                                                           std::string_view targetName,
                                                           std::int64_t maxLength,
-                                                          Clock::time_point deadline) {
+                                                          Clock::time_point deadline,
+                                                          const StillCurrent& stillCurrent) {
   if (connection_.failed() || Clock::now() >= deadline) return Transfer::givenUp();
   if (target == XCB_ATOM_NONE) return {};
   xcb_connection_t* c = connection_.get();
@@ -102,7 +106,8 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
   xcb_convert_selection(c, connection_.window(), connection_.atoms().clipboard, target, property_,
                         XCB_CURRENT_TIME);
   connection_.flush();
-  const bool answered = awaitProgress(notified_, kAnswerTimeout, targetName, deadline, "no answer");
+  const bool answered =
+      awaitProgress(notified_, kAnswerTimeout, targetName, deadline, stillCurrent, "no answer");
   awaitedTarget_ = XCB_ATOM_NONE;
   if (!answered) return Transfer::givenUp();
   if (notifiedProperty_ == XCB_ATOM_NONE) return {};
@@ -116,7 +121,7 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
   Collector collector(maxLength);
   Transfer result;
   if (probe->type == connection_.atoms().incr) {
-    if (!readIncrementally(collector, targetName, deadline, result.format)) {
+    if (!readIncrementally(collector, targetName, deadline, stillCurrent, result.format)) {
       return Transfer::givenUp();
     }
   } else if (probe->bytes_after >
@@ -137,7 +142,8 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
 }
 
 bool SelectionRequestor::readIncrementally(Collector& into, std::string_view targetName,
-                                           Clock::time_point deadline, std::uint8_t& format) {
+                                           Clock::time_point deadline,
+                                           const StillCurrent& stillCurrent, std::uint8_t& format) {
   xcb_connection_t* c = connection_.get();
   // Reading the INCR property with delete is what asks the owner for the first chunk; its
   // value is a lower bound of the size (xclip leaves it 0).
@@ -156,7 +162,7 @@ bool SelectionRequestor::readIncrementally(Collector& into, std::string_view tar
   // Past the budget the chunks are still read to the end: an owner whose transfer is dropped
   // halfway may refuse every later reader (xclip) or die (xsel).
   for (;;) {
-    if (!awaitProgress(newValue_, kStallTimeout, targetName, deadline,
+    if (!awaitProgress(newValue_, kStallTimeout, targetName, deadline, stillCurrent,
                        "stalled in the middle of INCR")) {
       return false;
     }
@@ -196,11 +202,16 @@ std::optional<SelectionRequestor::Received> SelectionRequestor::readProperty(Col
 
 bool SelectionRequestor::awaitProgress(const bool& happened, Clock::duration allowed,
                                        std::string_view targetName, Clock::time_point deadline,
+                                       const StillCurrent& stillCurrent,
                                        std::string_view stalledReason) {
   const auto stalledAt = Clock::now() + allowed;
-  if (connection_.waitUntil([&] { return happened; }, std::min(stalledAt, deadline))) return true;
+  connection_.waitUntil([&] { return happened || !stillCurrent(); }, std::min(stalledAt, deadline));
+  // Progress counts even when the content changed with it: what arrived is read to its end.
+  if (happened) return true;
   if (connection_.failed()) {
     abandon(targetName, "the X connection was lost");
+  } else if (!stillCurrent()) {
+    abandon(targetName, "the clipboard changed meanwhile");
   } else if (stalledAt <= deadline) {
     abandon(targetName, stalledReason);
   } else {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ class X11Connection;
 class SelectionRequestor : public X11EventHandler {
  public:
   using Clock = std::chrono::steady_clock;
+  // Whether the content being read is still the clipboard's. Once another copy replaced it or
+  // its owner went away, no answer is worth waiting for.
+  using StillCurrent = std::function<bool()>;
 
   explicit SelectionRequestor(X11Connection& connection);
   ~SelectionRequestor() override;
@@ -33,13 +37,13 @@ class SelectionRequestor : public X11EventHandler {
   };
 
   // The owner's bytes for `target`, whatever property type it gives them. An owner may take two
-  // seconds to answer and one between INCR chunks. More than `maxLength` bytes are read to
-  // their end and dropped chunk by chunk, never held.
+  // seconds to answer and one between INCR chunks, while its content is `stillCurrent`. More
+  // than `maxLength` bytes are read to their end and dropped chunk by chunk, never held.
   Reading read(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
-               Clock::time_point deadline);
+               Clock::time_point deadline, const StillCurrent& stillCurrent);
 
   // The owner's TARGETS in its own order, protocol targets included; empty when it gives none.
-  std::vector<xcb_atom_t> readTargets(Clock::time_point deadline);
+  std::vector<xcb_atom_t> readTargets(Clock::time_point deadline, const StillCurrent& stillCurrent);
 
   void handleEvent(const xcb_generic_event_t& event) override;
 
@@ -63,14 +67,15 @@ class SelectionRequestor : public X11EventHandler {
   };
 
   Transfer transfer(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
-                    Clock::time_point deadline);
+                    Clock::time_point deadline, const StillCurrent& stillCurrent);
   bool readIncrementally(Collector& into, std::string_view targetName, Clock::time_point deadline,
-                         std::uint8_t& format);
+                         const StillCurrent& stillCurrent, std::uint8_t& format);
   std::optional<Received> readProperty(Collector& into);
   // Waits up to `allowed` for `happened`, abandoning the transfer (and logging why) when it
-  // does not happen in time or by `deadline`.
+  // does not happen in time or by `deadline`, or the content stops being current.
   bool awaitProgress(const bool& happened, Clock::duration allowed, std::string_view targetName,
-                     Clock::time_point deadline, std::string_view stalledReason);
+                     Clock::time_point deadline, const StillCurrent& stillCurrent,
+                     std::string_view stalledReason);
   void abandon(std::string_view targetName, std::string_view reason);
 
   X11Connection& connection_;

@@ -49,8 +49,9 @@ class X11Pasteboard::Item : public PasteboardItem {
     }
     if (stopped_) return std::nullopt;
     const xcb_atom_t target = pasteboard_.connection_->atom(type);
-    SelectionRequestor::Reading reading =
-        pasteboard_.requestor_.read(target, type, maxLength, deadline_);
+    SelectionRequestor::Reading reading = pasteboard_.requestor_.read(
+        target, type, maxLength, deadline_,
+        [this] { return pasteboard_.watcher_->changeCount() == changeCount_; });
     pasteboard_.processEvents();
     if (reading.abandoned) {
       // An owner busy encoding (Qt, for a large image) takes requests one after another: each
@@ -137,7 +138,8 @@ std::vector<std::unique_ptr<PasteboardItem>> X11Pasteboard::pasteboardItems() {
 const std::vector<std::string>& X11Pasteboard::offeredTypes(std::int64_t changeCount,
                                                             Clock::time_point deadline) {
   if (offer_ && offer_->changeCount == changeCount) return offer_->types;
-  std::vector<xcb_atom_t> targets = requestor_.readTargets(deadline);
+  std::vector<xcb_atom_t> targets =
+      requestor_.readTargets(deadline, [&] { return watcher_->changeCount() == changeCount; });
   std::erase_if(targets, [&](xcb_atom_t target) {
     return target == XCB_ATOM_NONE || connection_->atoms().isProtocolTarget(target);
   });
