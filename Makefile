@@ -1,10 +1,16 @@
 # make run   - install what is missing, build, start Ravelstash
 # make test  - install what is missing, build, run every test (what CI runs)
 # make bench - build the benchmarks in Release and run them (reports, never a pass/fail)
+# make fuzz  - build the fuzz targets and run each for FUZZ_TIME seconds (FUZZ_TARGETS: a few)
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 300
+FUZZ_TARGETS ?= rtf_reader_fuzzer html_text_fuzzer file_urls_fuzzer image_decoder_fuzzer \
+  settings_file_fuzzer capture_fuzzer
 
-.PHONY: deps build test run bench
+.PHONY: deps build test sanitize-test fuzz-build fuzz-smoke fuzz run bench
 
 deps:
 	@scripts/install-deps
@@ -16,6 +22,33 @@ build: deps
 test: build
 	@scripts/check-layers .
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
+	@$(MAKE) --no-print-directory sanitize-test
+	@$(MAKE) --no-print-directory fuzz-smoke
+
+# The unit and X11 tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize-test: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DRAVELSTASH_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD)
+	@scripts/sanitized-ctest $(ASAN_BUILD) -j2
+
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DRAVELSTASH_TESTS=OFF -DRAVELSTASH_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target rs_fuzzers
+
+# Each fuzz target for a short while: a smoke test, not a search.
+fuzz-smoke: fuzz-build
+	@ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j2
+
+fuzz: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== $$t for $(FUZZ_TIME) s"; \
+	  log=$(FUZZ_BUILD)/fuzz/work/$$t.log; mkdir -p $(FUZZ_BUILD)/fuzz/work; \
+	  scripts/fuzz-run $(FUZZ_BUILD)/fuzz/$$t $(FUZZ_TIME) $(FUZZ_BUILD)/fuzz/work/$$t \
+	    fuzz/corpus/$$t >$$log 2>&1 || { tail -n 80 $$log; exit 1; }; \
+	  grep -E '^(Done|stat::)' $$log; \
+	done
 
 run: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

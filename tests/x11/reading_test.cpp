@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/sanitizers.h"
 #include "x11/pasteboard_fixture.h"
 
 namespace ravelstash::testing {
@@ -119,6 +120,7 @@ TEST_F(ReadingTest, TwentyMebibytesComeThroughIncrByteForByte) {
 }
 
 TEST_F(ReadingTest, DataOverTheBudgetIsDroppedWithoutBeingHeld) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's quarantine holds what the code freed";
   const ChildProcess owner = startOwner({"--stream", "x-test/huge", std::to_string(300 * kMiB)});
   const auto items = pasteboard->pasteboardItems();
   ASSERT_EQ(items.size(), 1u);
