@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/linux/json_defaults_store.h"
 #include "settings/settings.h"
@@ -17,20 +18,25 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& settingsFile() {
-  static const fs::path file = [] {
-    const fs::path folder =
-        fs::temp_directory_path() / ("ravelstash-settings-fuzz-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    return folder / "settings.json";
-  }();
+  static const fs::path file = fs::temp_directory_path() /
+                               ("ravelstash-settings-fuzz-" + std::to_string(getpid()) + ".json");
   return file;
 }
+
+// Each input leaves nothing behind, also when the run ends after it.
+struct RemovedAtEnd {
+  ~RemovedAtEnd() {
+    std::error_code ignored;
+    fs::remove(settingsFile(), ignored);
+  }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using ravelstash::JsonDefaultsStore;
   const fs::path& file = settingsFile();
+  const RemovedAtEnd removed;
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
