@@ -9,9 +9,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "capture/clipboard_item.h"
+#include "capture/text_preview.h"
 #include "platform/linux/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 
@@ -92,5 +94,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Classification alone, over what capture kept.
   const auto kind = ClipboardItem::detectKind(captured->representations(), decoders.all());
   if (kind.value.index() != captured->kind().value.index()) std::abort();
+
+  // What the rows will draw: UTF-8 text of bounded length, thumbnails of the promised size.
+  namespace tp = ravelstash::text_preview;
+  using Kind = ClipboardItem::Kind;
+  if (const auto* text = std::get_if<Kind::Text>(&kind.value)) {
+    if (!tp::isValidUtf8(text->preview) || tp::characterCount(text->preview) > 300) std::abort();
+    if (text->characterCount < 0) std::abort();
+  } else if (const auto* files = std::get_if<Kind::Files>(&kind.value)) {
+    for (const std::string& url : files->urls) {
+      if (!tp::isValidUtf8(url)) std::abort();
+    }
+    if (files->icon.names.empty()) std::abort();
+  } else if (const auto* image = std::get_if<Kind::Image>(&kind.value)) {
+    if (!image->thumbnail || image->thumbnail->pixelWidth > 480 ||
+        image->thumbnail->pixelHeight > 480) {
+      std::abort();
+    }
+  }
   return 0;
 }

@@ -1,4 +1,5 @@
-// HTML from the clipboard: any bytes give text or nothing, and the text is valid UTF-8.
+// HTML from the clipboard: any bytes give text or nothing, and the text is valid UTF-8 and at most
+// three bytes per byte read (a Latin-1 byte takes two, a replaced one three).
 #include <cstdint>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto text = ravelstash::HtmlText::plainText({data, size});
-  if (text && !ravelstash::text_preview::isValidUtf8(*text)) std::abort();
+  if (!text) return 0;
+  if (!ravelstash::text_preview::isValidUtf8(*text) || text->size() > 3 * size) std::abort();
   return 0;
 }

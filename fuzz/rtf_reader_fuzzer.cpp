@@ -1,4 +1,5 @@
-// RTF from the clipboard: any bytes give text or nothing, and the text is valid UTF-8.
+// RTF from the clipboard: any bytes give text or nothing, and the text is valid UTF-8 and at
+// most a few bytes per byte read (no character takes more than four, \'hh takes four to read).
 #include <cstdint>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto text = ravelstash::RtfReader::plainText({data, size});
-  if (text && !ravelstash::text_preview::isValidUtf8(*text)) std::abort();
+  if (!text) return 0;
+  if (!ravelstash::text_preview::isValidUtf8(*text) || text->size() > 4 * size) std::abort();
   return 0;
 }
