@@ -1,5 +1,6 @@
 // Entry point: one Ravelstash per X display, running until the session ends it.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -41,10 +42,17 @@ void onSignal(int) {
   [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
 }
 
+// Allocations from this size up get a mapping of their own.
+constexpr int kOwnMappingBytes = 512 * 1024;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ravelstash;
+  // Clipboard data comes and goes in blocks of megabytes. With a fixed threshold such blocks
+  // are mapped on their own and go back to the system when their entry leaves the history;
+  // glibc's moving threshold would soon serve them from the heap, which keeps its highest level.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   SyslogLog log;
   setLogChannel(&log);
 
