@@ -127,6 +127,25 @@ TEST_F(HostileTest, OwnersMalformedAnswersHaveBoundedOutcomes) {
   }
 }
 
+// Ten thousand types, each answered after a millisecond: the capture keeps what it read
+// before its time ran out, in the owner's order, and the program goes on recording.
+TEST_F(HostileTest, TenThousandSlowTargetsCostOneCaptureLimit) {
+  {
+    const ChildProcess owner = startOwner({"--many", "10000", "--delay", "1"});
+    const auto start = Clock::now();
+    monitor->checkForChanges();
+    reportBound("owner: 10,000 targets answered after 1 ms each", Clock::now() - start);
+    const Entry recorded = frontEntry();
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_LT(recorded.size(), 10000u);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+      ASSERT_EQ(recorded[i], (std::pair{"x-test/" + std::to_string(i), std::to_string(i)}));
+    }
+    EXPECT_TRUE(loggedWith("the time for one capture ran out"));
+  }
+  expectNextCopyRecorded("after ten thousand targets");
+}
+
 TEST_F(HostileTest, TypeNamesWithOddBytesAreKeptExactlyAndLoggedReadably) {
   const std::string invalid = "x-odd/\xff\xfe\xc3(";
   const std::string control = "x-ctl/\x01\t\n\x1b[31m\x7f";
