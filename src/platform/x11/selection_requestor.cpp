@@ -97,7 +97,13 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
                                                           std::int64_t maxLength,
                                                           Clock::time_point deadline,
                                                           const StillCurrent& stillCurrent) {
-  if (connection_.failed() || Clock::now() >= deadline) return Transfer::givenUp();
+  if (connection_.failed()) return Transfer::givenUp();
+  if (Clock::now() >= deadline) {
+    // Said as when the time runs out during a wait, so that a cut capture always says why.
+    kLogger.info("Abandoned reading clipboard type " + loggableText(targetName) +
+                 ": the time for one capture ran out");
+    return Transfer::givenUp();
+  }
   if (target == XCB_ATOM_NONE) return {};
   xcb_connection_t* c = connection_.get();
 
