@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/program_helpers.h"
 #include "x11/child_process.h"
 #include "x11/input/input_fixture.h"
 
@@ -22,35 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Waits are generous: they only bound a failure, never time a success.
-constexpr auto kWait = 20s;
-
-bool waitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-std::size_t count(const std::string& text, std::string_view what) {
-  std::size_t found = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
-  return found;
-}
-
-bool panelVisible() {
-  return std::system("xdotool search --onlyvisible --name '^Clipboard History$' >/dev/null 2>&1") ==
-         0;
-}
-
-std::string readClipboard(const std::string& type) {
-  ChildProcess reader({"xclip", "-o", "-selection", "clipboard", "-t", type});
-  waitUntil([&] { return !reader.readAvailable(); });
-  return reader.output();
-}
 
 // The process running `program` with `home` as its HOME.
 pid_t findProgram(const fs::path& program, const fs::path& home) {
@@ -145,9 +117,9 @@ TEST_F(PrivacyTest, NothingButTheSettingsFileIsWrittenAndNoContentIsLogged) {
 
     // The second entry, the file list, goes back to the clipboard and into the window in front.
     ASSERT_EQ(std::system("xdotool key ctrl+super+v"), 0);
-    ASSERT_TRUE(waitUntil(panelVisible));
+    ASSERT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
     ASSERT_EQ(std::system("xdotool key Down Return"), 0);
-    EXPECT_TRUE(waitUntil([] { return !panelVisible(); }));
+    EXPECT_TRUE(waitUntil([] { return !visibleWindow("Clipboard History"); }));
     EXPECT_TRUE(editorReceivesPaste());
     EXPECT_EQ(readClipboard("text/uri-list"), "file:///home/someone/" + contents[4] + "\r\n");
   }

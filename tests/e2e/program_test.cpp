@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/program_helpers.h"
 #include "x11/child_process.h"
 #include "x11/input/input_fixture.h"
 
@@ -22,38 +23,6 @@ namespace ravelstash::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits are generous: they only bound a failure, never time a success.
-constexpr auto kWait = 20s;
-
-bool containsLine(const ChildProcess& process, std::string_view text) {
-  return process.output().find(text) != std::string::npos;
-}
-
-// A terminal ends its lines with CR LF, so whole-line matching does not fit: look for the text.
-bool waitFor(ChildProcess& process, std::string_view text) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (!containsLine(process, text)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!process.readAvailable() && !containsLine(process, text)) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-bool waitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-bool visibleWindow(const std::string& name) {
-  return std::system(
-             ("xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1").c_str()) == 0;
-}
 
 // The height of the visible window called `name`, or -1.
 int windowHeight(const std::string& name) {
@@ -66,12 +35,6 @@ int windowHeight(const std::string& name) {
   } catch (const std::exception&) {
     return -1;
   }
-}
-
-std::string readClipboard() {
-  ChildProcess reader({"xclip", "-o", "-selection", "clipboard"});
-  waitUntil([&] { return !reader.readAvailable(); });
-  return reader.output();
 }
 
 // The program against a private X server of its own, with a home of its own.
@@ -110,12 +73,6 @@ class ProgramTest : public InputFixture {
     }
   }
 
-  static std::size_t count(const std::string& text, std::string_view what) {
-    std::size_t found = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
-    return found;
-  }
-
   static constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
   std::filesystem::path userHome_;
 };
@@ -136,7 +93,7 @@ TEST_F(ProgramTest, RecordsCopiesAnswersTheShortcutAndEndsCleanly) {
 
   ASSERT_EQ(run("pkill -TERM -f -x " RS_PROGRAM_PATH), 0);
   EXPECT_TRUE(waitFor(program, "ravelstash[app] Ravelstash is quitting"));
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  const auto deadline = std::chrono::steady_clock::now() + kProgramWait;
   while (!program.exitStatus() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
   }
@@ -174,7 +131,7 @@ TEST_F(ProgramTest, SecondStartHandsOverToTheRunningOneAndExits) {
   ChildProcess second({RS_PROGRAM_PATH});
   EXPECT_TRUE(waitFor(
       second, "Ravelstash is already running on this display; it was asked to open its settings."));
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  const auto deadline = std::chrono::steady_clock::now() + kProgramWait;
   while (!second.exitStatus() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
   }
