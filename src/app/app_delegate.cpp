@@ -28,8 +28,9 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
   settings_ = &Settings::shared();
   store_ = std::make_unique<HistoryStore>(*settings_);
-  monitor_ = std::make_unique<ClipboardMonitor>(platform_.pasteboard, *store_, *settings_,
-                                                platform_.queue, platform_.decoders);
+  monitor_ =
+      std::make_unique<ClipboardMonitor>(platform_.pasteboard, *store_, *settings_, platform_.queue,
+                                         platform_.decoders, platform_.decoding);
   pasteService_ = std::make_unique<PasteService>(
       *monitor_, *store_, *settings_,
       PasteServices{platform_.input, platform_.workspace, platform_.layout, platform_.queue});

@@ -10,6 +10,7 @@
 
 namespace ravelstash {
 
+class BackgroundQueue;
 class ClipboardMonitor;
 class HistoryPanelController;
 class HistoryStore;
@@ -34,6 +35,7 @@ struct PlatformServices {
   Pasteboard& pasteboard;
   MainQueue& queue;
   ContentDecoders decoders;
+  BackgroundQueue& decoding;  // where images are decoded
   KeyboardLayout& layout;
   HotkeyService& hotkeys;
   InputSynthesizer& input;

@@ -14,6 +14,7 @@
 #include "platform/linux/json_defaults_store.h"
 #include "platform/linux/linux_decoders.h"
 #include "platform/linux/syslog_log.h"
+#include "platform/linux/worker_thread.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/log.h"
 #include "platform/x11/x11_connection.h"
@@ -96,7 +97,12 @@ int main(int argc, char** argv) {
   LinuxDecoders decoders;
   QtMainQueue queue;
 
+  // Clipboard content is read and images decoded on threads of their own; their results come
+  // back through these descriptors.
+  WorkerThread decoding;
   QtFdWatcher pasteboardEvents(pasteboard->fileDescriptor(), [&] { pasteboard->processEvents(); });
+  QtFdWatcher captures(pasteboard->captureDescriptor(), [&] { pasteboard->deliverCaptures(); });
+  QtFdWatcher decoded(decoding.fileDescriptor(), [&] { decoding.deliver(); });
   QtFdWatcher keyboardEvents(keyboard->fileDescriptor(), [&] { keyboard->processEvents(); });
   QtFdWatcher lockEvents(lock->fileDescriptor(), [&] { lock->processEvents(); });
 
@@ -107,8 +113,8 @@ int main(int argc, char** argv) {
 
   QtScreens screens;
   QtKeyEventMonitor keyEvents;
-  AppDelegate delegate({*pasteboard, queue, decoders.all(), layout, hotkeys, input, workspace,
-                        screens, keyEvents, autostart, workspace.compositorRunning(),
+  AppDelegate delegate({*pasteboard, queue, decoders.all(), decoding, layout, hotkeys, input,
+                        workspace, screens, keyEvents, autostart, workspace.compositorRunning(),
                         [&workspace](std::uint64_t window) {
                           workspace.floatOnAllDesktops(static_cast<xcb_window_t>(window));
                         },

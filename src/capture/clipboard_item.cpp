@@ -64,6 +64,11 @@ bool isUtf8TextType(std::string_view type) {
          equalsIgnoringCase(type, types::kUtf8TextMime);
 }
 
+bool isCopyIdentityType(std::string_view type) {
+  return std::find(types::kCopyIdentityTypes.begin(), types::kCopyIdentityTypes.end(), type) !=
+         types::kCopyIdentityTypes.end();
+}
+
 // The first representation whose type is one of `wanted`, in the item's own order.
 template <typename Predicate>
 const Representation* firstWhere(const std::vector<Representation>& in, Predicate wanted) {
@@ -133,8 +138,9 @@ std::optional<std::string> text(const std::vector<Representation>& in, RichText&
 
 std::span<const std::string_view> ClipboardItem::imageTypes() { return types::kImageTypes; }
 
-std::optional<ClipboardItem> ClipboardItem::capture(Pasteboard& from, std::int64_t maxBytes,
-                                                    const ContentDecoders& decoders) {
+std::optional<ClipboardItem> ClipboardItem::capture(PasteboardContent& from, std::int64_t maxBytes,
+                                                    const ContentDecoders& decoders,
+                                                    ImageDecoding decoding) {
   const auto items = from.pasteboardItems();
   if (items.empty()) return std::nullopt;
 
@@ -166,12 +172,41 @@ std::optional<ClipboardItem> ClipboardItem::capture(Pasteboard& from, std::int64
 
   auto fields = std::make_shared<Fields>();
   fields->contentHash = hashOf(kept);
-  fields->kind = detectKind(kept, decoders);
+  fields->kind = decoding == ImageDecoding::now || !mayBeImage(kept)
+                     ? detectKind(kept, decoders)
+                     : pendingImageKind(kept, decoders);
   fields->id = Uuid::random();
   fields->date = std::chrono::system_clock::now();
   fields->byteCount = total;
   fields->representations = std::move(kept);
   return ClipboardItem(std::move(fields));
+}
+
+bool ClipboardItem::awaitsDecoding() const {
+  const auto* image = std::get_if<Kind::Image>(&kind().value);
+  return image != nullptr && !image->thumbnail;
+}
+
+ClipboardItem ClipboardItem::withKind(Kind kind) const {
+  auto fields = std::make_shared<Fields>(*fields_);
+  fields->kind = std::move(kind);
+  return ClipboardItem(std::move(fields));
+}
+
+bool ClipboardItem::mayBeImage(const Representations& of) {
+  return std::any_of(of.begin(), of.end(), [](const auto& list) {
+    return std::any_of(imageTypes().begin(), imageTypes().end(),
+                       [&](std::string_view type) { return data(type, list).has_value(); });
+  });
+}
+
+// Files decide before images, and they need no decoding: only what would reach the image stage
+// waits for it.
+ClipboardItem::Kind ClipboardItem::pendingImageKind(const Representations& of,
+                                                    const ContentDecoders& decoders) {
+  Kind files = filesKind(of, decoders);
+  if (std::holds_alternative<Kind::Files>(files.value)) return files;
+  return {Kind::Image{nullptr, PixelSize{}}};
 }
 
 std::optional<Bytes> ClipboardItem::data(std::string_view ofType,
@@ -186,8 +221,10 @@ std::int64_t ClipboardItem::hashOf(const Representations& representations) {
   HashState hasher;
   hasher.add(std::uint64_t{representations.size()});
   for (const auto& list : representations) {
-    hasher.add(std::uint64_t{list.size()});
+    const auto isContent = [](const Representation& r) { return !isCopyIdentityType(r.type); };
+    hasher.add(static_cast<std::uint64_t>(std::count_if(list.begin(), list.end(), isContent)));
     for (const auto& representation : list) {
+      if (!isContent(representation)) continue;
       hasher.add(representation.type);
       hasher.add(representation.data.view());
     }
@@ -195,15 +232,21 @@ std::int64_t ClipboardItem::hashOf(const Representations& representations) {
   return static_cast<std::int64_t>(XXH3_64bits_digest(hasher.state));
 }
 
-ClipboardItem::Kind ClipboardItem::detectKind(const Representations& of,
-                                              const ContentDecoders& decoders) {
+ClipboardItem::Kind ClipboardItem::filesKind(const Representations& of,
+                                             const ContentDecoders& decoders) {
   std::vector<std::string> urls;
   for (const auto& list : of) {
     for (auto& url : fileUrls(list)) urls.push_back(std::move(url));
   }
-  if (!urls.empty()) {
-    ThemeIcon icon = decoders.types.iconForFile(file_urls::path(urls.front()));
-    return {Kind::Files{std::move(urls), std::move(icon)}};
+  if (urls.empty()) return {Kind::Other{}};
+  ThemeIcon icon = decoders.types.iconForFile(file_urls::path(urls.front()));
+  return {Kind::Files{std::move(urls), std::move(icon)}};
+}
+
+ClipboardItem::Kind ClipboardItem::detectKind(const Representations& of,
+                                              const ContentDecoders& decoders) {
+  if (Kind files = filesKind(of, decoders); std::holds_alternative<Kind::Files>(files.value)) {
+    return files;
   }
 
   for (const auto& list : of) {

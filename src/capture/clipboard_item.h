@@ -20,7 +20,7 @@
 
 namespace ravelstash {
 
-class Pasteboard;
+class PasteboardContent;
 
 class ClipboardItem {
  public:
@@ -48,15 +48,26 @@ class ClipboardItem {
   // The type identifiers tried as images, in order.
   static std::span<const std::string_view> imageTypes();
 
-  // Snapshots the clipboard within a budget of `maxBytes`; absent when nothing was kept.
-  static std::optional<ClipboardItem> capture(Pasteboard& from, std::int64_t maxBytes,
-                                              const ContentDecoders& decoders);
+  // Whether a capture decodes images itself or leaves that to `detectKind` afterwards.
+  enum class ImageDecoding { now, later };
+
+  // Snapshots the clipboard within a budget of `maxBytes`; absent when nothing was kept. With
+  // images decoded later, content that may be an image gets an image kind without thumbnail
+  // until then (see `awaitsDecoding`).
+  static std::optional<ClipboardItem> capture(PasteboardContent& from, std::int64_t maxBytes,
+                                              const ContentDecoders& decoders,
+                                              ImageDecoding decoding = ImageDecoding::now);
 
   // The content hash of representations: equal sequences hash equal within one run.
   static std::int64_t hashOf(const Representations& representations);
 
   // The classification and preview of representations; used by `capture`.
   static Kind detectKind(const Representations& of, const ContentDecoders& decoders);
+
+  // An image kind whose thumbnail is still to be made: the row shows a placeholder.
+  bool awaitsDecoding() const;
+  // The same entry (id, date, bytes, hash) with another classification.
+  ClipboardItem withKind(Kind kind) const;
 
   const Uuid& id() const { return fields_->id; }
   std::chrono::system_clock::time_point date() const { return fields_->date; }
@@ -78,6 +89,10 @@ class ClipboardItem {
   explicit ClipboardItem(std::shared_ptr<const Fields> fields) : fields_(std::move(fields)) {}
 
   static std::optional<Bytes> data(std::string_view ofType, const std::vector<Representation>& in);
+  static bool mayBeImage(const Representations& of);
+  static Kind pendingImageKind(const Representations& of, const ContentDecoders& decoders);
+  // Files when there are file URLs; an empty `other` otherwise.
+  static Kind filesKind(const Representations& of, const ContentDecoders& decoders);
   static std::optional<Kind::Image> downsample(const Bytes& data, double maxPixelSize,
                                                ImageDecoder& decoder);
 

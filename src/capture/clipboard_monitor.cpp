@@ -15,8 +15,8 @@ namespace {
 
 constexpr Logger kLog("monitor");
 
-// Often enough that a copy is in the history before the user reaches for the shortcut, rarely
-// enough to cost nothing: a tick without a change is one counter read.
+// Only where the clipboard cannot report its changes: often enough that a copy is in the history
+// before the user reaches for the shortcut, rarely enough to cost nothing.
 constexpr Seconds kPollInterval{0.5};
 constexpr Seconds kPollTolerance{0.2};
 
@@ -33,37 +33,107 @@ bool isMarked(const std::vector<std::string>& types) {
 }  // namespace
 
 ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, HistoryStore& store, Settings& settings,
-                                   MainQueue& queue, const ContentDecoders& decoders)
+                                   MainQueue& queue, const ContentDecoders& decoders,
+                                   BackgroundQueue& decoding)
     : pasteboard_(pasteboard),
       store_(store),
       settings_(settings),
       queue_(queue),
       decoders_(decoders),
-      lastChangeCount_(pasteboard.changeCount()) {}
+      decoding_(decoding),
+      lastChangeCount_(pasteboard.changeCount()),
+      pendingCheck_(queue) {}
 
 void ClipboardMonitor::start() {
-  if (timer_) return;
-  timer_ = queue_.repeat(kPollInterval, kPollTolerance, [this] { checkForChanges(); });
+  if (started_) return;
+  started_ = true;
+  // The report may come from inside another call on the clipboard (the paste service's write):
+  // the look waits for the event loop, by when that caller has done its part.
+  changes_ = pasteboard_.observeChanges([this] {
+    if (checkPending_) return;
+    checkPending_ = true;
+    pendingCheck_.post([this] {
+      checkPending_ = false;
+      checkForChanges();
+    });
+  });
+  if (!changes_)
+    timer_ = queue_.repeat(kPollInterval, kPollTolerance, [this] { checkForChanges(); });
 }
 
 void ClipboardMonitor::checkForChanges() {
   const std::int64_t count = pasteboard_.changeCount();
   if (count == lastChangeCount_) return;
   lastChangeCount_ = count;
+  capture_.reset();  // its content is no longer the clipboard's
   if (count == ignoredChangeCount) return;
 
-  if (isMarked(pasteboard_.types())) {
-    kLog.debug("Skipping transient/concealed clipboard contents");
-    return;
-  }
-  auto item = ClipboardItem::capture(pasteboard_, budget(settings_.maxItemSizeMB), decoders_);
-  if (!item) {
-    kLog.debug("Skipping clipboard contents (empty or over size limit)");
-    return;
+  const std::int64_t maxBytes = budget(settings_.maxItemSizeMB);
+  // Runs on the capture thread: it touches nothing of this monitor until the main thread runs
+  // what it returns.
+  capture_ = pasteboard_.readInBackground(
+      [this, count, maxBytes, decoders = decoders_](PasteboardContent& content) {
+        std::function<void()> then;
+        if (isMarked(content.types())) {
+          then = [this, count] { finishCapture(count, Outcome::marked, std::nullopt); };
+        } else if (auto item = ClipboardItem::capture(content, maxBytes, decoders,
+                                                      ClipboardItem::ImageDecoding::later)) {
+          then = [this, count, item = std::move(*item)] {
+            finishCapture(count, Outcome::captured, item);
+          };
+        } else {
+          then = [this, count] { finishCapture(count, Outcome::nothingKept, std::nullopt); };
+        }
+        return then;
+      });
+}
+
+void ClipboardMonitor::finishCapture(std::int64_t changeCount, Outcome outcome,
+                                     std::optional<ClipboardItem> item) {
+  capture_.reset();
+  // Read while a newer change was on its way: what came back may mix two contents. The newer
+  // change has its own look.
+  if (pasteboard_.changeCount() != changeCount) return;
+  switch (outcome) {
+    case Outcome::marked:
+      kLog.debug("Skipping transient/concealed clipboard contents");
+      return;
+    case Outcome::nothingKept:
+      kLog.debug("Skipping clipboard contents (empty or over size limit)");
+      return;
+    case Outcome::captured:
+      break;
   }
   const std::int64_t bytes = item->byteCount();
+  if (item->awaitsDecoding()) {
+    // The same image copied again: its thumbnail is already made.
+    const auto& entries = store_.items.get();
+    const auto same = std::find_if(entries.begin(), entries.end(), [&](const ClipboardItem& entry) {
+      return entry.contentHash() == item->contentHash() && !entry.awaitsDecoding();
+    });
+    if (same != entries.end()) {
+      item = item->withKind(same->kind());
+    } else {
+      decodeImages(*item);
+    }
+  }
   store_.add(std::move(*item));
   kLog.debug("Captured clipboard item, " + std::to_string(bytes) + " bytes");
+}
+
+void ClipboardMonitor::decodeImages(const ClipboardItem& item) {
+  const std::uint64_t id = nextDecoding_++;
+  decodings_[id] = decoding_.run([this, id, item, decoders = decoders_] {
+    ClipboardItem decoded =
+        item.withKind(ClipboardItem::detectKind(item.representations(), decoders));
+    return [this, id, decoded = std::move(decoded)] {
+      auto self = decodings_.extract(id);  // ends its own handle once it has run
+      const bool image = std::holds_alternative<ClipboardItem::Kind::Image>(decoded.kind().value);
+      store_.replace(decoded);
+      kLog.debug(image ? "Image thumbnail ready"
+                       : "Image undecodable; classified by its other types");
+    };
+  });
 }
 
 std::int64_t ClipboardMonitor::budget(std::int64_t maxItemSizeMB) {

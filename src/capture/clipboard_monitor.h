@@ -1,9 +1,13 @@
-// ClipboardMonitor: polls the clipboard and records each new content in the history.
+// ClipboardMonitor: records each new content of the clipboard in the history, reading it in the
+// background when the clipboard says it changed.
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "capture/clipboard_item.h"
+#include "platform/background_queue.h"
+#include "platform/deferred_work.h"
 #include "platform/main_queue.h"
 
 namespace ravelstash {
@@ -14,15 +18,20 @@ class Settings;
 
 class ClipboardMonitor {
  public:
-  // Content already on the clipboard now counts as seen.
+  // Content already on the clipboard now counts as seen. Images are decoded on `decoding`.
   ClipboardMonitor(Pasteboard& pasteboard, HistoryStore& store, Settings& settings,
-                   MainQueue& queue, const ContentDecoders& decoders);
+                   MainQueue& queue, const ContentDecoders& decoders, BackgroundQueue& decoding);
 
-  // Starts polling every half second; a second call does nothing.
+  // Starts watching: a look at each change the clipboard reports, or, where it reports none,
+  // every half second. A second call does nothing.
   void start();
 
-  // Looks at the clipboard once, now, and records a new content.
+  // Looks at the clipboard once, now: a new content starts its capture, which ends the one in
+  // progress. The entry lands a moment later; an image's thumbnail after it.
   void checkForChanges();
+
+  // A capture or an image decoding has not come back yet.
+  bool isBusy() const { return capture_ != nullptr || !decodings_.empty(); }
 
   // The byte budget for a size limit in mebibytes, saturating instead of overflowing.
   static std::int64_t budget(std::int64_t maxItemSizeMB);
@@ -34,13 +43,26 @@ class ClipboardMonitor {
   std::int64_t ignoredChangeCount = -1;
 
  private:
+  enum class Outcome { marked, nothingKept, captured };
+  void finishCapture(std::int64_t changeCount, Outcome outcome, std::optional<ClipboardItem> item);
+  void decodeImages(const ClipboardItem& item);
+
   Pasteboard& pasteboard_;
   HistoryStore& store_;
   Settings& settings_;
   MainQueue& queue_;
   ContentDecoders decoders_;
+  BackgroundQueue& decoding_;
   std::int64_t lastChangeCount_;
-  CancellationHandle timer_;
+  bool started_ = false;
+  CancellationHandle changes_;  // the clipboard's reports of changes
+  CancellationHandle timer_;    // where it makes none
+  CancellationHandle capture_;  // the capture in progress
+  std::map<std::uint64_t, CancellationHandle> decodings_;
+  std::uint64_t nextDecoding_ = 0;
+  // Last: its work runs on this monitor and is dropped before the rest goes.
+  DeferredWork pendingCheck_;
+  bool checkPending_ = false;
 };
 
 }  // namespace ravelstash

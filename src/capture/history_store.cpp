@@ -43,6 +43,16 @@ void HistoryStore::moveToFront(const Uuid& id) {
   items = std::move(with);
 }
 
+void HistoryStore::replace(const ClipboardItem& item) {
+  const auto& current = items.get();
+  const auto found = std::find_if(current.begin(), current.end(),
+                                  [&](const auto& entry) { return entry.id() == item.id(); });
+  if (found == current.end()) return;
+  auto replaced = current;
+  replaced[static_cast<std::size_t>(found - current.begin())] = item;
+  items = std::move(replaced);
+}
+
 void HistoryStore::remove(const Uuid& id) {
   auto remaining = items.get();
   std::erase_if(remaining, [&](const auto& entry) { return entry.id() == id; });

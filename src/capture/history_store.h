@@ -22,6 +22,8 @@ class HistoryStore : public ObservableObject {
   void add(ClipboardItem item);
   // Moves the entry with `id` to the front unchanged; nothing when unknown or already there.
   void moveToFront(const Uuid& id);
+  // Puts `item` in place of the entry with its id, if any: a later classification of it.
+  void replace(const ClipboardItem& item);
   // Removes the entry with `id`, if any.
   void remove(const Uuid& id);
 

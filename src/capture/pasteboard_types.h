@@ -35,4 +35,16 @@ inline constexpr std::array<std::string_view, 3> kIgnoredMarkers = {
     "org.nspasteboard.TransientType", "org.nspasteboard.ConcealedType",
     "x-kde-passwordManagerHint"};
 
+// Targets that name the copy rather than its content: they are kept and written back like any
+// other, but two copies that differ only in them are the same content.
+inline constexpr std::array<std::string_view, 12> kCopyIdentityTypes = {
+    // Chromium: a token of the frame that copied, new bytes with every copy.
+    "chromium/x-internal-source-rfh-token",
+    // GTK text views: a pointer into the copying program's memory.
+    "GTK_TEXT_BUFFER_CONTENTS",
+    // ICCCM's targets about the owner rather than the data, which xterm offers: its window,
+    // the data's length, its host, user, class, name, system and process.
+    "CLIENT_WINDOW", "LENGTH", "LIST_LENGTH", "HOSTNAME", "IP_ADDRESS", "USER", "CLASS", "NAME",
+    "OWNER_OS", "PROCESS"};
+
 }  // namespace ravelstash::pasteboard_types

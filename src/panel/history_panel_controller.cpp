@@ -55,6 +55,25 @@ HistoryPanelController::HistoryPanelController(HistoryStore& store, Settings& se
                               .onClearAll = [this] { clearAll(); },
                           },
                           *this);
+  store_.items.publisher()
+      .dropFirst()
+      .sink([this](const std::vector<ClipboardItem>& next) { keepSelection(next); })
+      .store(cancellables_);
+}
+
+void HistoryPanelController::keepSelection(const std::vector<ClipboardItem>& next) {
+  // A capture that lands while the panel is open puts its entry in front: the highlight stays
+  // on the entry the user has in hand, so Return never chooses one that slid under it.
+  const auto& current = store_.items.get();
+  const auto selected = viewModel_.selectedIndex.get();
+  if (!panel_ || !panel_->isVisible() || next.size() <= current.size() || !selected ||
+      *selected < 0 || *selected >= static_cast<std::int64_t>(current.size())) {
+    return;
+  }
+  const Uuid& id = current[static_cast<std::size_t>(*selected)].id();
+  const auto found = std::find_if(next.begin(), next.end(),
+                                  [&](const ClipboardItem& entry) { return entry.id() == id; });
+  if (found != next.end()) viewModel_.selectedIndex = found - next.begin();
 }
 
 void HistoryPanelController::toggle() {

@@ -13,6 +13,7 @@
 #include "platform/deferred_work.h"
 #include "platform/key_event_monitor.h"
 #include "platform/workspace.h"
+#include "settings/observable.h"
 
 namespace ravelstash {
 
@@ -60,6 +61,7 @@ class HistoryPanelController : public PanelWindowDelegate {
 
  private:
   void hide();
+  void keepSelection(const std::vector<ClipboardItem>& next);
   void position();
   void fitToContent(bool keepingTopEdge);
   // Runs `step` on a later turn of the event loop, unless the controller is gone by then.
@@ -90,6 +92,7 @@ class HistoryPanelController : public PanelWindowDelegate {
   // Steps queued for a later turn; dropped with the controller.
   DeferredWork pendingSteps_;
   std::unique_ptr<KeyMonitorHandle> keyEventMonitor_;
+  Cancellables cancellables_;
   // Last: destroyed first, while the view model and store its content observes still exist.
   std::unique_ptr<PanelWindow> panel_;
 };

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/main_queue.h"
 #include "platform/representation.h"
 
 namespace ravelstash {
@@ -26,19 +28,39 @@ class PasteboardItem {
   virtual std::optional<Bytes> dataForType(const std::string& type, std::int64_t maxLength) = 0;
 };
 
-class Pasteboard {
+// What capture reads: the clipboard's content as of one change.
+class PasteboardContent {
  public:
-  virtual ~Pasteboard() = default;
-
-  // Changes whenever any process, this one included, replaces the content; stays the same
-  // otherwise.
-  virtual std::int64_t changeCount() = 0;
+  virtual ~PasteboardContent() = default;
 
   // The type identifiers of all items; empty when there is nothing.
   virtual std::vector<std::string> types() = 0;
 
   // The items of the current content in order; empty when there is nothing to capture.
   virtual std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() = 0;
+};
+
+// The clipboard as the monitor and the paste service use it, on the main thread.
+class Pasteboard {
+ public:
+  // Runs on the capture thread with the content as it is when the job starts; the reads give
+  // none once a later change has come. Returns what the main thread does with the outcome.
+  using CaptureJob = std::function<std::function<void()>(PasteboardContent& content)>;
+
+  virtual ~Pasteboard() = default;
+
+  // Changes whenever any process, this one included, replaces the content; stays the same
+  // otherwise.
+  virtual std::int64_t changeCount() = 0;
+
+  // Calls `changed` on the main thread, from the event loop, whenever the content may have
+  // changed, until the handle goes. Null when the platform cannot tell: the caller then looks
+  // at `changeCount` now and then.
+  [[nodiscard]] virtual CancellationHandle observeChanges(std::function<void()> changed) = 0;
+
+  // Runs `job` off the main thread, ending the job started before it; the function it returns
+  // runs on the main thread, unless the handle went first. Going ends the job's reads at once.
+  [[nodiscard]] virtual CancellationHandle readInBackground(CaptureJob job) = 0;
 
   // Empties the clipboard and starts a new change.
   virtual void clearContents() = 0;

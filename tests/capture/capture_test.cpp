@@ -113,6 +113,25 @@ TEST_F(Capture, HashTellsApartContentThatDiffersOnlyInStructure) {
   EXPECT_EQ(hashes.size(), contents.size());
 }
 
+// Chromium, GTK and xterm add a target that names the copy, not the content; copying the same
+// text twice must still be one entry, and the target must still be kept for writing back.
+TEST_F(Capture, TargetsNamingTheCopyDoNotCountAsContent) {
+  const auto hashWith = [&](const std::string& identityType, const std::string& value) {
+    const auto item = capture({{{"UTF8_STRING", "same"}, {identityType, value}, {"x", "1"}}});
+    EXPECT_EQ(item->representations()[0][1].type, identityType);
+    return item->contentHash();
+  };
+  for (const char* type : {"chromium/x-internal-source-rfh-token", "GTK_TEXT_BUFFER_CONTENTS",
+                           "CLIENT_WINDOW", "PROCESS"}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(hashWith(type, "copy one"), hashWith(type, "copy two"));
+  }
+  EXPECT_NE(hashWith("text/html", "copy one"), hashWith("text/html", "copy two"));
+  // Content alone, with and without the naming target: the same.
+  EXPECT_EQ(capture({{{"UTF8_STRING", "same"}}})->contentHash(),
+            capture({{{"UTF8_STRING", "same"}, {"CLIENT_WINDOW", "4"}}})->contentHash());
+}
+
 TEST_F(Capture, CopiesShareTheBytes) {
   const auto item = capture({{{"a", std::string(1000, 'x')}}});
   ASSERT_TRUE(item);

@@ -3,20 +3,30 @@
 #include "capture/history_store.h"
 #include "capture_fixture.h"
 #include "settings/settings.h"
+#include "support/fake_background_queue.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_log.h"
 #include "support/fake_login_items.h"
 #include "support/fake_main_queue.h"
+#include "support/image_fixtures.h"
 
 namespace ravelstash {
 namespace {
 
 class ClipboardMonitorTest : public CaptureFixture {
  protected:
+  ClipboardMonitorTest() { pasteboard_.runCapturesOn(queue_); }
+
   void copy(const std::string& text, std::vector<FakePasteboard::Offer> more = {}) {
     FakePasteboard::Item item = {{"UTF8_STRING", text}};
     item.insert(item.end(), more.begin(), more.end());
     pasteboard_.setContents({item});
+  }
+
+  // A look now, and the capture it starts.
+  void check() {
+    monitor().checkForChanges();
+    queue_.runPending();
   }
 
   std::vector<std::string> history() const {
@@ -39,6 +49,9 @@ class ClipboardMonitorTest : public CaptureFixture {
 
   FakeLog log_;
   FakeMainQueue queue_;
+  // A queue of its own, so that tests see the entry before its thumbnail.
+  FakeMainQueue decodingQueue_;
+  FakeBackgroundQueue decoding_{decodingQueue_};
   FakeDefaultsStore defaults_;
   FakeLoginItems loginItems_;
   Settings settings_{defaults_, loginItems_};
@@ -47,7 +60,7 @@ class ClipboardMonitorTest : public CaptureFixture {
   std::optional<ClipboardMonitor> monitor_;
 
   ClipboardMonitor& monitor() {
-    if (!monitor_) monitor_.emplace(pasteboard_, store_, settings_, queue_, decoders_);
+    if (!monitor_) monitor_.emplace(pasteboard_, store_, settings_, queue_, decoders_, decoding_);
     return *monitor_;
   }
 };
@@ -58,12 +71,28 @@ TEST_F(ClipboardMonitorTest, ContentPresentAtStartIsNotRecordedTheNextCopyIs) {
   queue_.advance(Seconds(2));
   EXPECT_TRUE(history().empty());
   copy("after start");
-  queue_.advance(Seconds(0.5));
+  queue_.runPending();
   EXPECT_EQ(history(), std::vector<std::string>{"after start"});
   EXPECT_EQ(logged(), std::vector<std::string>{"Captured clipboard item, 11 bytes"});
 }
 
-TEST_F(ClipboardMonitorTest, PollsEveryHalfSecondAndStartingTwiceMakesOneTimer) {
+TEST_F(ClipboardMonitorTest, LooksWhenTheClipboardReportsAChangeAndNothingRunsWhileIdle) {
+  monitor().start();
+  monitor().start();
+  EXPECT_EQ(queue_.pendingCount(), 0u) << "no timer";
+  queue_.advance(Seconds(60));
+  EXPECT_EQ(pasteboard_.backgroundReads(), 0);
+
+  copy("x");
+  EXPECT_EQ(queue_.pendingCount(), 1u) << "one look, on the next turn";
+  queue_.runPending();
+  EXPECT_EQ(history(), std::vector<std::string>{"x"});
+  EXPECT_EQ(queue_.pendingCount(), 0u);
+  EXPECT_FALSE(queue_.nextDueIn());
+}
+
+TEST_F(ClipboardMonitorTest, WithoutReportsOfChangesItLooksEveryHalfSecond) {
+  pasteboard_.reportsChanges = false;
   monitor().start();
   monitor().start();
   EXPECT_EQ(queue_.pendingCount(), 1u);
@@ -81,8 +110,8 @@ TEST_F(ClipboardMonitorTest, MarkedContentIsSkippedAndNotRetried) {
     log_.clear();
     monitor();
     copy("hunter2", {{marker, "secret"}});
-    monitor().checkForChanges();
-    monitor().checkForChanges();
+    check();
+    check();
     EXPECT_TRUE(history().empty());
     EXPECT_EQ(logged(),
               std::vector<std::string>{"Skipping transient/concealed clipboard contents"});
@@ -93,10 +122,10 @@ TEST_F(ClipboardMonitorTest, ContentOverTheSizeLimitIsSkipped) {
   settings_.maxItemSizeMB = 1;
   monitor();
   copy(std::string((1 << 20) + 1, 'x'));
-  monitor().checkForChanges();
+  check();
   settings_.maxItemSizeMB = 0;
   copy("tiny");
-  monitor().checkForChanges();
+  check();
   EXPECT_TRUE(history().empty());
   EXPECT_EQ(logged(),
             std::vector<std::string>(2, "Skipping clipboard contents (empty or over size limit)"));
@@ -113,34 +142,116 @@ TEST_F(ClipboardMonitorTest, BudgetIsTheLimitInMebibytesSaturating) {
   EXPECT_LT(ClipboardMonitor::budget(std::numeric_limits<std::int64_t>::min()), 0);
 }
 
-TEST_F(ClipboardMonitorTest, TwoCopiesBetweenTicksRecordTheLaterOnly) {
+TEST_F(ClipboardMonitorTest, TwoCopiesBeforeOneLookRecordTheLaterOnly) {
   monitor().start();
   copy("first");
   copy("second");
-  queue_.advance(Seconds(0.5));
+  queue_.runPending();
+  EXPECT_EQ(history(), std::vector<std::string>{"second"});
+  EXPECT_EQ(pasteboard_.backgroundReads(), 1);
+}
+
+TEST_F(ClipboardMonitorTest, CopyDuringACaptureEndsItAndIsRecorded) {
+  monitor().start();
+  bool copiedMeanwhile = false;
+  pasteboard_.beforeRead = [&](const std::string&) {
+    if (copiedMeanwhile) return;
+    copiedMeanwhile = true;
+    copy("second");
+  };
+  copy("first");
+  queue_.runPending();
+  EXPECT_EQ(pasteboard_.backgroundReads(), 2);
+  EXPECT_EQ(history(), std::vector<std::string>{"second"});
+  EXPECT_EQ(logged(), std::vector<std::string>{"Captured clipboard item, 6 bytes"});
+}
+
+TEST_F(ClipboardMonitorTest, NewChangeDropsTheCaptureNotYetBack) {
+  monitor();
+  copy("first");
+  monitor().checkForChanges();  // its capture is under way
+  copy("second");
+  monitor().checkForChanges();
+  queue_.runPending();
   EXPECT_EQ(history(), std::vector<std::string>{"second"});
 }
 
 TEST_F(ClipboardMonitorTest, OwnWriteIsIgnoredAndAForeignCopyRightAfterIsRecorded) {
-  monitor();
+  monitor().start();
   pasteboard_.clearContents();
   pasteboard_.writeObjects({{{"UTF8_STRING", Bytes(std::string_view("mine"))}}});
   monitor().ignoredChangeCount = pasteboard_.changeCount();
-  monitor().checkForChanges();
+  queue_.runPending();
   EXPECT_TRUE(history().empty());
   EXPECT_TRUE(logged().empty()) << "the program's own write is not logged";
+  EXPECT_EQ(pasteboard_.backgroundReads(), 0);
 
   copy("theirs");
-  monitor().checkForChanges();
+  queue_.runPending();
   EXPECT_EQ(history(), std::vector<std::string>{"theirs"});
 }
 
-TEST_F(ClipboardMonitorTest, DestroyedMonitorStopsPolling) {
+TEST_F(ClipboardMonitorTest, DestroyedMonitorStopsWatchingAndDropsItsCapture) {
   monitor().start();
-  monitor_.reset();
   copy("x");
+  monitor().checkForChanges();
+  monitor_.reset();
+  queue_.runPending();
+  copy("y");
   queue_.advance(Seconds(1));
   EXPECT_TRUE(history().empty());
+}
+
+TEST_F(ClipboardMonitorTest, ImageEntryLandsFirstAndItsThumbnailAfter) {
+  const auto encoded = fixtures::png(64, 48);
+  monitor();
+  pasteboard_.setContents({{{"image/png", std::string(encoded.begin(), encoded.end())}}});
+  check();
+  ASSERT_EQ(store_.items.get().size(), 1u);
+  const ClipboardItem entry = store_.items.get()[0];
+  EXPECT_TRUE(entry.awaitsDecoding());
+  EXPECT_EQ(decoding_.started(), 1);
+
+  decodingQueue_.runPending();
+  ASSERT_EQ(store_.items.get().size(), 1u);
+  const ClipboardItem decoded = store_.items.get()[0];
+  EXPECT_EQ(decoded.id(), entry.id());
+  EXPECT_EQ(decoded.contentHash(), entry.contentHash());
+  const auto* image = std::get_if<ClipboardItem::Kind::Image>(&decoded.kind().value);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(image->thumbnail);
+  EXPECT_EQ(image->pixelSize, (PixelSize{64, 48}));
+  EXPECT_EQ(logged(), (std::vector<std::string>{
+                          "Captured clipboard item, " + std::to_string(encoded.size()) + " bytes",
+                          "Image thumbnail ready"}));
+
+  // The same image again needs no second decoding.
+  pasteboard_.setContents({{{"image/png", std::string(encoded.begin(), encoded.end())}}});
+  check();
+  EXPECT_FALSE(store_.items.get()[0].awaitsDecoding());
+  EXPECT_EQ(decoding_.started(), 1);
+}
+
+TEST_F(ClipboardMonitorTest, UndecodableImageIsClassifiedByItsOtherTypesAfterDecoding) {
+  monitor();
+  pasteboard_.setContents({{{"image/png", "not a png"}, {"UTF8_STRING", "caption"}}});
+  check();
+  EXPECT_TRUE(store_.items.get()[0].awaitsDecoding());
+  decodingQueue_.runPending();
+  const auto* text = std::get_if<ClipboardItem::Kind::Text>(&store_.items.get()[0].kind().value);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->preview, "caption");
+}
+
+TEST_F(ClipboardMonitorTest, FilesAndTextNeedNoDecoding) {
+  monitor();
+  pasteboard_.setContents({{{"text/uri-list", "file:///tmp/a.png\r\n"}, {"image/png", "x"}}});
+  check();
+  EXPECT_TRUE(
+      std::holds_alternative<ClipboardItem::Kind::Files>(store_.items.get()[0].kind().value));
+  copy("text");
+  check();
+  EXPECT_EQ(decoding_.started(), 0);
 }
 
 }  // namespace

@@ -25,12 +25,26 @@ TEST_F(HistoryPanelControllerTest, ShowSelectsTheNewestEntryOrNothingAndRemember
   panel_->toggle();
 
   fill(2);
-  pasteboard_.setContents({{{"UTF8_STRING", "copied just now"}}});
   panel_->viewModel().selectedIndex = 1;
   panel_->show();
-  ASSERT_EQ(store_.items.get().size(), 3u) << "the clipboard is polled before anything is listed";
-  EXPECT_EQ(text(0), "copied just now");
   EXPECT_EQ(selection(), 0);
+}
+
+TEST_F(HistoryPanelControllerTest, CopyCapturedWhileOpenJoinsTheListWithoutMovingTheHighlight) {
+  fill(2);
+  pasteboard_.setContents({{{"UTF8_STRING", "copied just now"}}});
+  panel_->show();  // looks at the clipboard, and shows without waiting for the capture
+  EXPECT_TRUE(window().visible);
+  ASSERT_EQ(store_.items.get().size(), 2u);
+  EXPECT_EQ(selection(), 0);
+  EXPECT_EQ(text(0), "2");
+
+  queue_.runPending();
+  ASSERT_EQ(store_.items.get().size(), 3u);
+  EXPECT_EQ(text(0), "copied just now");
+  EXPECT_EQ(selection(), 1) << "still on the entry the user had";
+  EXPECT_TRUE(press(36));  // Return
+  EXPECT_EQ(clipboardText(), "2");
 }
 
 TEST_F(HistoryPanelControllerTest, ShowFitsPlacesAndTakesTheKeyboardThenRefitsOnALaterTurn) {

@@ -58,6 +58,7 @@ class PanelFixture : public PasteFixture {
   void copy(const std::string& text) {
     pasteboard_.setContents({{{"UTF8_STRING", text}}});
     monitor_.checkForChanges();
+    queue_.runPending();  // the capture
   }
 
   std::string text(std::size_t position) const {

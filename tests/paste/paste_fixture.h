@@ -7,6 +7,7 @@
 #include "capture/history_store.h"
 #include "paste/paste_service.h"
 #include "settings/settings.h"
+#include "support/fake_background_queue.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_input_synthesizer.h"
 #include "support/fake_keyboard_layout.h"
@@ -19,13 +20,16 @@ namespace ravelstash {
 
 class PasteFixture : public CaptureFixture {
  protected:
+  PasteFixture() { pasteboard_.runCapturesOn(queue_); }
+
   FakeLog log_;
   FakeMainQueue queue_;
   FakeDefaultsStore defaults_;
   FakeLoginItems loginItems_;
   Settings settings_{defaults_, loginItems_};
   HistoryStore store_{settings_};
-  ClipboardMonitor monitor_{pasteboard_, store_, settings_, queue_, decoders_};
+  FakeBackgroundQueue decoding_{queue_};
+  ClipboardMonitor monitor_{pasteboard_, store_, settings_, queue_, decoders_, decoding_};
   FakeInputSynthesizer input_{[this] { return queue_.now(); }};
   FakeWorkspace workspace_;
   FakeKeyboardLayout layout_;

@@ -1,5 +1,7 @@
 #include "support/fake_pasteboard.h"
 
+#include <stdexcept>
+
 namespace ravelstash {
 
 class FakePasteboard::FakeItem : public PasteboardItem {
@@ -15,6 +17,7 @@ class FakePasteboard::FakeItem : public PasteboardItem {
   // Gives the data whatever `maxLength` says: callers must drop what is too long themselves.
   std::optional<Bytes> dataForType(const std::string& type, std::int64_t) override {
     owner_.reads_.push_back(type);
+    if (owner_.beforeRead) owner_.beforeRead(type);
     for (const auto& offer : item_) {
       if (offer.type != type) continue;
       if (!offer.data) return std::nullopt;
@@ -28,9 +31,39 @@ class FakePasteboard::FakeItem : public PasteboardItem {
   Item item_;
 };
 
+class FakePasteboard::Observation : public Cancellation {
+ public:
+  explicit Observation(std::shared_ptr<std::function<void()>> observer)
+      : observer_(std::move(observer)) {}
+  ~Observation() override { *observer_ = nullptr; }
+
+ private:
+  std::shared_ptr<std::function<void()>> observer_;
+};
+
 void FakePasteboard::setContents(std::vector<Item> items) {
   items_ = std::move(items);
   ++changeCount_;
+  changed();
+}
+
+void FakePasteboard::changed() {
+  if (observer_ && *observer_) (*observer_)();
+}
+
+CancellationHandle FakePasteboard::observeChanges(std::function<void()> changed) {
+  if (!reportsChanges) return nullptr;
+  observer_ = std::make_shared<std::function<void()>>(std::move(changed));
+  return std::make_unique<Observation>(observer_);
+}
+
+CancellationHandle FakePasteboard::readInBackground(CaptureJob job) {
+  if (queue_ == nullptr)
+    throw std::logic_error("a FakePasteboard reads in the background on a queue");
+  ++backgroundReads_;
+  return queue_->post([this, job = std::move(job)] {
+    if (auto then = job(*this)) then();
+  });
 }
 
 std::vector<std::string> FakePasteboard::types() {
@@ -50,6 +83,7 @@ std::vector<std::unique_ptr<PasteboardItem>> FakePasteboard::pasteboardItems() {
 void FakePasteboard::clearContents() {
   items_.clear();
   ++changeCount_;
+  changed();
 }
 
 void FakePasteboard::writeObjects(const std::vector<std::vector<Representation>>& items) {

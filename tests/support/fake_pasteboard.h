@@ -1,6 +1,8 @@
 // FakePasteboard: an in-memory clipboard whose content, reads and writes tests control.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,8 +11,11 @@
 
 namespace ravelstash {
 
-class FakePasteboard : public Pasteboard {
+class FakePasteboard : public Pasteboard, public PasteboardContent {
  public:
+  // Background captures run as one step of `queue`: the job and then what it returns.
+  void runCapturesOn(MainQueue& queue) { queue_ = &queue; }
+
   // One offered type; absent data is a type the owner lists but refuses to give.
   struct Offer {
     std::string type;
@@ -24,7 +29,16 @@ class FakePasteboard : public Pasteboard {
   // Every type read, in the order of the reads.
   const std::vector<std::string>& reads() const { return reads_; }
 
+  // Runs before each read of a type's data: a test's way to change the clipboard mid-capture.
+  std::function<void(const std::string& type)> beforeRead;
+  // Whether `observeChanges` reports changes; a platform without such reports gives none.
+  bool reportsChanges = true;
+  // Background captures started so far.
+  int backgroundReads() const { return backgroundReads_; }
+
   std::int64_t changeCount() override { return changeCount_; }
+  CancellationHandle observeChanges(std::function<void()> changed) override;
+  CancellationHandle readInBackground(CaptureJob job) override;
   std::vector<std::string> types() override;
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
   void clearContents() override;
@@ -32,10 +46,15 @@ class FakePasteboard : public Pasteboard {
 
  private:
   class FakeItem;
+  class Observation;
+  void changed();
 
   std::vector<Item> items_;
   std::vector<std::string> reads_;
   std::int64_t changeCount_ = 0;
+  MainQueue* queue_ = nullptr;
+  std::shared_ptr<std::function<void()>> observer_;
+  int backgroundReads_ = 0;
 };
 
 }  // namespace ravelstash

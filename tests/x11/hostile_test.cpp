@@ -43,7 +43,7 @@ class HostileTest : public MonitorFixture {
 
   void expectNextCopyRecorded(const std::string& text) {
     const ChildProcess xclip = copyWithXclip("UTF8_STRING", text);
-    monitor->checkForChanges();
+    captureNow();
     EXPECT_EQ(frontEntry(), (Entry{{"UTF8_STRING", text}})) << "the copy after it";
   }
 
@@ -116,7 +116,7 @@ TEST_F(HostileTest, OwnersMalformedAnswersHaveBoundedOutcomes) {
     {
       const ChildProcess owner = startOwner(arguments);
       const auto start = Clock::now();
-      monitor->checkForChanges();
+      captureNow();
       reportBound("owner: " + name, Clock::now() - start);
       EXPECT_EQ(frontEntry(), recorded);
       if (!logged.empty()) {
@@ -133,7 +133,7 @@ TEST_F(HostileTest, TenThousandSlowTargetsCostOneCaptureLimit) {
   {
     const ChildProcess owner = startOwner({"--many", "10000", "--delay", "1"});
     const auto start = Clock::now();
-    monitor->checkForChanges();
+    captureNow();
     reportBound("owner: 10,000 targets answered after 1 ms each", Clock::now() - start);
     const Entry recorded = frontEntry();
     ASSERT_FALSE(recorded.empty());
@@ -160,7 +160,7 @@ TEST_F(HostileTest, TypeNamesWithOddBytesAreKeptExactlyAndLoggedReadably) {
         {"--text", invalid, "invalid", "--text", control, "control", "--file", longName,
          writeFile("large", large), "--text", "UTF8_STRING", "odd names", "--silent", forging});
     const auto start = Clock::now();
-    monitor->checkForChanges();
+    captureNow();
     reportBound("owner: odd type names, one silent", Clock::now() - start);
     const Entry expected = {{invalid, "invalid"},
                             {control, "control"},
@@ -198,7 +198,7 @@ TEST_F(HostileTest, TypeNamesWithOddBytesAreKeptExactlyAndLoggedReadably) {
 TEST_F(HostileTest, MultipleWithGarbagePairsIsAnsweredByItsOwnRules) {
   const ChildProcess first =
       startOwner({"--text", "text/plain", "plain", "--text", "text/html", "<p>"});
-  monitor->checkForChanges();
+  captureNow();
   writeBackFront();
   RawRequestor raw(*pasteboard);
   const auto names = raw.atoms({"MULTIPLE", "ATOM_PAIR", "STRING", "text/plain", "text/html",
@@ -272,7 +272,7 @@ TEST_F(HostileTest, IncrRequestorsThatDieOrFloodAreForgotten) {
   const std::string large = randomBytes(2 << 20, 12);
   {
     const ChildProcess owner = startOwner({"--file", "x-test/large", writeFile("large", large)});
-    monitor->checkForChanges();
+    captureNow();
   }
   writeBackFront();
   {

@@ -9,6 +9,7 @@
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
 #include "platform/linux/linux_decoders.h"
+#include "platform/linux/worker_thread.h"
 #include "settings/settings.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_login_items.h"
@@ -26,6 +27,12 @@ class MonitorFixture : public PasteboardFixture {
   void SetUp() override;
   void TearDown() override;
 
+  // Looks at the clipboard as the program does when it reports a change, and waits until the
+  // capture and any image decoding have come back.
+  void captureNow();
+  // Waits until background results come back, and hands them on; false when none come in time.
+  bool deliverBackgroundWork(std::chrono::milliseconds timeout);
+
   // The newest entry's types and bytes, as recorded; empty without one.
   Entry frontEntry() const;
 
@@ -34,6 +41,7 @@ class MonitorFixture : public PasteboardFixture {
   Settings settings{defaults, loginItems};
   FakeMainQueue queue;
   LinuxDecoders decoders;
+  WorkerThread decoding;
   std::unique_ptr<HistoryStore> store;
   std::unique_ptr<ClipboardMonitor> monitor;
 };

@@ -20,7 +20,7 @@ TEST_F(MonitorTest, AnotherProgramsCopyIsRecordedWithItsExactTypesAndBytes) {
   const ChildProcess owner =
       startOwner({"--text", "text/html", "<b>x</b>", "--file", "image/png",
                   writeFile("picture.png", png), "--text", "UTF8_STRING", text});
-  monitor->checkForChanges();
+  captureNow();
   EXPECT_EQ(frontEntry(),
             (Entry{{"text/html", "<b>x</b>"}, {"image/png", png}, {"UTF8_STRING", text}}));
   ASSERT_EQ(store->items.get().size(), 1u);
@@ -35,7 +35,7 @@ TEST_F(MonitorTest, MarkedContentIsNotRecorded) {
     SCOPED_TRACE(marker);
     const ChildProcess owner =
         startOwner({"--text", "UTF8_STRING", "hunter2", "--text", marker, "secret"});
-    monitor->checkForChanges();
+    captureNow();
     EXPECT_TRUE(store->items.get().empty());
   }
 }
@@ -47,7 +47,7 @@ TEST_F(MonitorTest, ImageOfTwentyMebibytesIsCaptured) {
   ASSERT_LT(tiff.size(), 20u << 20);
   const ChildProcess owner = startOwner(
       {"--file", "image/tiff", writeFile("big.tiff", std::string(tiff.begin(), tiff.end()))});
-  monitor->checkForChanges();
+  captureNow();
   ASSERT_EQ(store->items.get().size(), 1u);
   EXPECT_EQ(store->items.get()[0].byteCount(), static_cast<std::int64_t>(tiff.size()));
   const auto* image = std::get_if<ClipboardItem::Kind::Image>(&store->items.get()[0].kind().value);
@@ -59,12 +59,12 @@ TEST_F(MonitorTest, SilentOwnerCostsABoundedTimeAndTheNextCopyIsRecorded) {
   {
     const ChildProcess owner = startOwner({"--silent", "UTF8_STRING"});
     const auto start = Clock::now();
-    monitor->checkForChanges();
+    captureNow();
     EXPECT_LT(Clock::now() - start, kGenerous);
     EXPECT_TRUE(store->items.get().empty());
   }
   const ChildProcess xclip = copyWithXclip("UTF8_STRING", "next");
-  monitor->checkForChanges();
+  captureNow();
   EXPECT_EQ(frontEntry(), (Entry{{"UTF8_STRING", "next"}}));
 }
 
@@ -72,7 +72,7 @@ TEST_F(MonitorTest, OwnWriteBackIsNotRecordedAndReadsBackExactly) {
   const std::string large = randomBytes(19 << 20, 9);
   const ChildProcess owner = startOwner(
       {"--file", "application/x-blob", writeFile("blob", large), "--text", "UTF8_STRING", "hi"});
-  monitor->checkForChanges();
+  captureNow();
   ASSERT_EQ(store->items.get().size(), 1u);
 
   FakeInputSynthesizer input([this] { return queue.now(); });
@@ -80,12 +80,12 @@ TEST_F(MonitorTest, OwnWriteBackIsNotRecordedAndReadsBackExactly) {
   FakeKeyboardLayout layout;
   PasteService service(*monitor, *store, settings, {input, workspace, layout, queue});
   service.copyToPasteboard(store->items.get()[0]);
-  monitor->checkForChanges();
+  captureNow();
   EXPECT_EQ(store->items.get().size(), 1u);
 
   EXPECT_EQ(pasteWithXclip("application/x-blob").bytes, large);
   EXPECT_EQ(pasteWithXclip("UTF8_STRING").bytes, "hi");
-  monitor->checkForChanges();
+  captureNow();
   EXPECT_EQ(store->items.get().size(), 1u) << "reading our content back is no change";
 }
 

@@ -23,7 +23,7 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 
 class FakeSide {
  public:
-  Pasteboard& pasteboard() { return pasteboard_; }
+  FakePasteboard& pasteboard() { return pasteboard_; }
   void copyElsewhere(const std::string& type, const std::string& bytes) {
     pasteboard_.setContents({{{type, bytes}}});
   }
@@ -43,7 +43,7 @@ class X11Side {
     std::filesystem::remove_all(directory_);
   }
 
-  Pasteboard& pasteboard() { return *pasteboard_; }
+  X11Pasteboard& pasteboard() { return *pasteboard_; }
   void copyElsewhere(const std::string& type, const std::string& bytes) {
     const std::string path = directory_ + "/copy";
     std::ofstream(path, std::ios::binary) << bytes;
@@ -82,7 +82,7 @@ using Sides = ::testing::Types<FakeSide, X11Side>;
 TYPED_TEST_SUITE(PasteboardContract, Sides);
 
 TYPED_TEST(PasteboardContract, WritingBackIsAChangeKnownWhenTheWriteReturns) {
-  Pasteboard& pasteboard = this->side.pasteboard();
+  auto& pasteboard = this->side.pasteboard();
   this->side.copyElsewhere("text/plain", "theirs");
   const std::int64_t copied = pasteboard.changeCount();
   EXPECT_EQ(pasteboard.changeCount(), copied) << "reading the count changed it";
@@ -102,7 +102,7 @@ TYPED_TEST(PasteboardContract, WritingBackIsAChangeKnownWhenTheWriteReturns) {
 }
 
 TYPED_TEST(PasteboardContract, ACopyElsewhereIsOneChangeWithItsContent) {
-  Pasteboard& pasteboard = this->side.pasteboard();
+  auto& pasteboard = this->side.pasteboard();
   pasteboard.writeObjects({{{"text/plain", Bytes("ours")}}});
   const std::int64_t written = pasteboard.changeCount();
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr Logger kLogger{"pasteboard"};
 
-// How long a silent owner may keep us waiting for its answer before the type counts as absent.
-// Most owners answer in milliseconds, but some convert only when asked: Qt encodes a 4000x3000
-// image as PNG in about 1.1 s on a 2 GHz machine, so one second would lose such copies.
-constexpr auto kAnswerTimeout = std::chrono::seconds(2);
 // How long an owner may stall in the middle of INCR: a chunk is data already made, sent on.
 constexpr auto kStallTimeout = std::chrono::seconds(1);
 // Largest piece of a property fetched at once, in 32-bit units: an owner may grow a property to
@@ -63,7 +59,8 @@ class SelectionRequestor::Collector {
   std::vector<std::uint8_t> data_;
 };
 
-SelectionRequestor::SelectionRequestor(X11Connection& connection) : connection_(connection) {
+SelectionRequestor::SelectionRequestor(X11Connection& connection, Clock::duration answerTimeout)
+    : connection_(connection), answerTimeout_(answerTimeout) {
   property_ = connection_.atom(propertyName(propertyGeneration_));
   connection_.addHandler(*this);
 }
@@ -113,7 +110,7 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
                         XCB_CURRENT_TIME);
   connection_.flush();
   const bool answered =
-      awaitProgress(notified_, kAnswerTimeout, targetName, deadline, stillCurrent, "no answer");
+      awaitProgress(notified_, answerTimeout_, targetName, deadline, stillCurrent, "no answer");
   awaitedTarget_ = XCB_ATOM_NONE;
   if (!answered) return Transfer::givenUp();
   if (notifiedProperty_ == XCB_ATOM_NONE) return {};

@@ -24,7 +24,13 @@ class SelectionRequestor : public X11EventHandler {
   // its owner went away, no answer is worth waiting for.
   using StillCurrent = std::function<bool()>;
 
-  explicit SelectionRequestor(X11Connection& connection);
+  // Most owners answer in milliseconds, but some convert only when asked: Qt encodes a
+  // 4000x3000 image as PNG in about 1.1 s on a 2 GHz machine, far longer when it is a photo.
+  static constexpr std::chrono::seconds kDefaultAnswerTimeout{2};
+
+  // An owner may take `answerTimeout` to answer each request.
+  explicit SelectionRequestor(X11Connection& connection,
+                              Clock::duration answerTimeout = kDefaultAnswerTimeout);
   ~SelectionRequestor() override;
   SelectionRequestor(const SelectionRequestor&) = delete;
   SelectionRequestor& operator=(const SelectionRequestor&) = delete;
@@ -36,9 +42,9 @@ class SelectionRequestor : public X11EventHandler {
     bool abandoned = false;
   };
 
-  // The owner's bytes for `target`, whatever property type it gives them. An owner may take two
-  // seconds to answer and one between INCR chunks, while its content is `stillCurrent`. More
-  // than `maxLength` bytes are read to their end and dropped chunk by chunk, never held.
+  // The owner's bytes for `target`, whatever property type it gives them. An owner may take the
+  // answer timeout to answer and a second between INCR chunks, while its content is `stillCurrent`.
+  // More than `maxLength` bytes are read to their end and dropped chunk by chunk, never held.
   Reading read(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
                Clock::time_point deadline, const StillCurrent& stillCurrent);
 
@@ -79,6 +85,7 @@ class SelectionRequestor : public X11EventHandler {
   void abandon(std::string_view targetName, std::string_view reason);
 
   X11Connection& connection_;
+  Clock::duration answerTimeout_;
   // Where owners put our data. Replaced after an abandoned transfer, so that a late answer to
   // it cannot be taken for part of a later one; kept otherwise, since atoms live for ever.
   xcb_atom_t property_ = XCB_ATOM_NONE;

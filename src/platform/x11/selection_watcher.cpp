@@ -47,7 +47,9 @@ SelectionWatcher::~SelectionWatcher() { connection_.removeHandler(*this); }
 void SelectionWatcher::handleEvent(const xcb_generic_event_t& event) {
   if ((event.response_type & 0x7f) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) return;
   const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
-  if (notify.selection == connection_.atoms().clipboard) ++changeCount_;
+  if (notify.selection != connection_.atoms().clipboard) return;
+  ++changeCount_;
+  if (onChange) onChange();
 }
 
 }  // namespace ravelstash

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/x11/x11_event_handler.h"
@@ -21,6 +22,9 @@ class SelectionWatcher : public X11EventHandler {
   // One more for every notification handled so far: a new owner, also this program or the
   // same owner again, and an owner that went away (an empty clipboard).
   std::int64_t changeCount() const { return changeCount_; }
+
+  // Called after each counted change, from inside the connection's event handling.
+  std::function<void()> onChange;
 
   void handleEvent(const xcb_generic_event_t& event) override;
 

@@ -166,11 +166,15 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, Clock::time_poi
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return false;
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    pollfd descriptor{fileDescriptor(), POLLIN, 0};
-    if (::poll(&descriptor, 1, static_cast<int>(std::min<long long>(milliseconds, 60'000))) < 0 &&
+    pollfd descriptors[] = {{fileDescriptor(), POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}};
+    const nfds_t count = wakeDescriptor_ >= 0 ? 2 : 1;
+    if (::poll(descriptors, count, static_cast<int>(std::min<long long>(milliseconds, 60'000))) <
+            0 &&
         errno != EINTR) {
       return false;
     }
+    // Woken: `done` is what decides; a wake it does not answer would spin, so it is spent.
+    if (count == 2 && (descriptors[1].revents & POLLIN) != 0 && !done()) return false;
   }
 }
 

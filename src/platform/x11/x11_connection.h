@@ -73,8 +73,12 @@ class X11Connection {
 
   // Hands every pending event to the handlers without blocking, then sends what they queued.
   void processEvents();
-  // Processes events until `done` holds or `deadline` passes; whether `done` held.
+  // Processes events until `done` holds or `deadline` passes; whether `done` held. A readable
+  // wake descriptor (see below) also has `done` looked at.
   bool waitUntil(const std::function<bool()>& done, Clock::time_point deadline);
+  // A descriptor that another thread makes readable to end this connection's waits early; -1
+  // for none.
+  void setWakeDescriptor(int descriptor) { wakeDescriptor_ = descriptor; }
   // A round trip: every event the server sent before it is in our queue afterwards.
   void sync();
   void flush() { xcb_flush(connection_.get()); }
@@ -95,6 +99,7 @@ class X11Connection {
   std::unordered_map<std::string, xcb_atom_t> atomsByName_;
   std::unordered_map<xcb_atom_t, std::string> namesByAtom_;
   std::vector<X11EventHandler*> handlers_;
+  int wakeDescriptor_ = -1;
 };
 
 }  // namespace ravelstash

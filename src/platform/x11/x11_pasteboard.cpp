@@ -1,9 +1,9 @@
 #include "platform/x11/x11_pasteboard.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/log.h"
+#include "platform/x11/selection_content.h"
 #include "platform/x11/selection_watcher.h"
 #include "platform/x11/x11_connection.h"
 
@@ -12,65 +12,90 @@ namespace {
 
 constexpr Logger kLogger{"pasteboard"};
 
-// How long one capture may block the program in all, however many types an owner offers and
-// however slowly it answers each; later reads of that capture give none at once.
-constexpr auto kCaptureTimeLimit = std::chrono::seconds(5);
+// How long one capture read on the calling thread may block it in all, however many types an
+// owner offers and however slowly it answers each.
+constexpr auto kBlockingCaptureTimeLimit = std::chrono::seconds(5);
+
+// In the background nobody waits for the owner, so an owner still making a type gets the time a
+// real program needs: Qt encodes a 12-megapixel photo as PNG, then TIFF, then each further type
+// on request, seconds apiece on a slow machine. A silent owner costs only its own capture, and
+// the next copy ends it at once.
+constexpr auto kBackgroundAnswerTimeout = std::chrono::seconds(15);
+constexpr auto kBackgroundCaptureTimeLimit = std::chrono::seconds(60);
 
 }  // namespace
 
-// The one item of a selection: our own entry while we own it, the other owner's offer else.
-class X11Pasteboard::Item : public PasteboardItem {
+// Our own entry while we own the clipboard: read without a round trip.
+class X11Pasteboard::OwnItem : public PasteboardItem {
  public:
-  Item(X11Pasteboard& pasteboard, std::int64_t changeCount, std::vector<std::string> types,
-       Clock::time_point deadline)
-      : pasteboard_(pasteboard),
-        changeCount_(changeCount),
-        types_(std::move(types)),
-        offered_(types_.begin(), types_.end()),
-        deadline_(deadline) {}
-  Item(X11Pasteboard& pasteboard, std::int64_t changeCount, std::vector<Representation> own)
-      : pasteboard_(pasteboard), changeCount_(changeCount), own_(std::move(own)) {
-    for (const Representation& representation : *own_) types_.push_back(representation.type);
-    offered_.insert(types_.begin(), types_.end());
+  OwnItem(X11Pasteboard& pasteboard, std::int64_t changeCount, std::vector<Representation> own)
+      : pasteboard_(pasteboard), changeCount_(changeCount), own_(std::move(own)) {}
+
+  std::vector<std::string> types() override {
+    std::vector<std::string> types;
+    for (const Representation& representation : own_) types.push_back(representation.type);
+    return types;
   }
 
-  std::vector<std::string> types() override { return types_; }
-
-  std::optional<Bytes> dataForType(const std::string& type, std::int64_t maxLength) override {
-    if (!offered_.contains(type)) return std::nullopt;
-    // Once the content changed, this item's owner is gone: nothing of another may mix in.
+  std::optional<Bytes> dataForType(const std::string& type, std::int64_t) override {
     pasteboard_.processEvents();
     if (pasteboard_.watcher_->changeCount() != changeCount_) return std::nullopt;
-    if (own_) {
-      for (const Representation& representation : *own_) {
-        if (representation.type == type) return representation.data;
-      }
-      return std::nullopt;
+    for (const Representation& representation : own_) {
+      if (representation.type == type) return representation.data;
     }
-    if (stopped_) return std::nullopt;
-    const xcb_atom_t target = pasteboard_.connection_->atom(type);
-    SelectionRequestor::Reading reading = pasteboard_.requestor_.read(
-        target, type, maxLength, deadline_,
-        [this] { return pasteboard_.watcher_->changeCount() == changeCount_; });
-    pasteboard_.processEvents();
-    if (reading.abandoned) {
-      // An owner busy encoding (Qt, for a large image) takes requests one after another: each
-      // further one would wait behind the last and still cost the owner its work after we gave
-      // up. So an owner that stalled once, or a capture out of time, is left alone.
-      kLogger.info("Skipping the remaining clipboard types of this copy");
-      stopped_ = true;
-    }
-    return std::move(reading.data);
+    return std::nullopt;
   }
 
  private:
   X11Pasteboard& pasteboard_;
   std::int64_t changeCount_;
-  std::vector<std::string> types_;
-  std::unordered_set<std::string> offered_;  // owners may offer thousands of types
-  Clock::time_point deadline_{};
-  std::optional<std::vector<Representation>> own_;  // our entry: read without a round trip
-  bool stopped_ = false;
+  std::vector<Representation> own_;
+};
+
+// The capture thread's side: a connection of its own, so that its waits hold up nothing else.
+class X11Pasteboard::Reader {
+ public:
+  static std::unique_ptr<Reader> open(const std::string& displayName) {
+    auto connection = X11Connection::open(displayName);
+    if (!connection) return nullptr;
+    auto watcher = SelectionWatcher::create(*connection);
+    if (!watcher) return nullptr;
+    return std::unique_ptr<Reader>(new Reader(std::move(connection), std::move(watcher)));
+  }
+
+  std::function<void()> capture(const WorkerThread::Stop& stop, const CaptureJob& job) {
+    connection_->setWakeDescriptor(stop.wakeDescriptor());
+    // Every change the server made before this point is counted: the content read is the one
+    // the clipboard holds now, and a change after it ends the reads.
+    connection_->sync();
+    connection_->processEvents();
+    const std::int64_t count = watcher_->changeCount();
+    SelectionContent content(
+        *connection_, requestor_,
+        [this, &stop, count] { return !stop.requested() && watcher_->changeCount() == count; },
+        [this] { connection_->processEvents(); }, kBackgroundCaptureTimeLimit);
+    return job(content);
+  }
+
+ private:
+  Reader(std::unique_ptr<X11Connection> connection, std::unique_ptr<SelectionWatcher> watcher)
+      : connection_(std::move(connection)),
+        watcher_(std::move(watcher)),
+        requestor_(*connection_, kBackgroundAnswerTimeout) {}
+
+  std::unique_ptr<X11Connection> connection_;
+  std::unique_ptr<SelectionWatcher> watcher_;
+  SelectionRequestor requestor_;
+};
+
+// Ends the observation of changes with the handle.
+class X11Pasteboard::Observation : public Cancellation {
+ public:
+  explicit Observation(SelectionWatcher& watcher) : watcher_(watcher) {}
+  ~Observation() override { watcher_.onChange = nullptr; }
+
+ private:
+  SelectionWatcher& watcher_;
 };
 
 std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayName) {
@@ -79,12 +104,13 @@ std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayNam
   std::unique_ptr<SelectionWatcher> watcher = SelectionWatcher::create(*connection);
   if (!watcher) return nullptr;
   return std::unique_ptr<X11Pasteboard>(
-      new X11Pasteboard(std::move(connection), std::move(watcher)));
+      new X11Pasteboard(displayName, std::move(connection), std::move(watcher)));
 }
 
-X11Pasteboard::X11Pasteboard(std::unique_ptr<X11Connection> connection,
+X11Pasteboard::X11Pasteboard(std::string displayName, std::unique_ptr<X11Connection> connection,
                              std::unique_ptr<SelectionWatcher> watcher)
-    : connection_(std::move(connection)),
+    : displayName_(std::move(displayName)),
+      connection_(std::move(connection)),
       watcher_(std::move(watcher)),
       requestor_(*connection_),
       owner_(*connection_) {}
@@ -99,12 +125,44 @@ void X11Pasteboard::processEvents() {
   owner_.dropStalledTransfers();
 }
 
+int X11Pasteboard::captureDescriptor() const { return captureThread_.fileDescriptor(); }
+
+void X11Pasteboard::deliverCaptures() { captureThread_.deliver(); }
+
 std::int64_t X11Pasteboard::changeCount() {
   // Without the round trip, a change another client made a moment ago could still be on its
   // way to us, and the count would lag behind what that client already knows.
   connection_->sync();
   processEvents();
   return watcher_->changeCount();
+}
+
+CancellationHandle X11Pasteboard::observeChanges(std::function<void()> changed) {
+  watcher_->onChange = std::move(changed);
+  return std::make_unique<Observation>(*watcher_);
+}
+
+CancellationHandle X11Pasteboard::readInBackground(CaptureJob job) {
+  return captureThread_.runStoppable(
+      [this, job = std::move(job)](const WorkerThread::Stop& stop) -> std::function<void()> {
+        if (!reader_) reader_ = Reader::open(displayName_);
+        if (!reader_) {
+          kLogger.error("Cannot open the capture's connection to the X display");
+          return nullptr;
+        }
+        return reader_->capture(stop, job);
+      });
+}
+
+SelectionContent& X11Pasteboard::contentOf(std::int64_t changeCount) {
+  if (!content_ || contentCount_ != changeCount) {
+    content_ = std::make_unique<SelectionContent>(
+        *connection_, requestor_,
+        [this, changeCount] { return watcher_->changeCount() == changeCount; },
+        [this] { processEvents(); }, kBlockingCaptureTimeLimit);
+    contentCount_ = changeCount;
+  }
+  return *content_;
 }
 
 std::vector<std::string> X11Pasteboard::types() {
@@ -116,46 +174,23 @@ std::vector<std::string> X11Pasteboard::types() {
     }
     return types;
   }
-  return offeredTypes(count, Clock::now() + kCaptureTimeLimit);
+  return contentOf(count).types();
 }
 
 std::vector<std::unique_ptr<PasteboardItem>> X11Pasteboard::pasteboardItems() {
   const std::int64_t count = changeCount();
-  const auto deadline = Clock::now() + kCaptureTimeLimit;
-  std::vector<std::unique_ptr<PasteboardItem>> items;
   if (owner_.owns()) {
+    std::vector<std::unique_ptr<PasteboardItem>> items;
     if (!owner_.entry().empty())
-      items.push_back(std::make_unique<Item>(*this, count, owner_.entry()));
+      items.push_back(std::make_unique<OwnItem>(*this, count, owner_.entry()));
     return items;
   }
-  std::vector<std::string> types = offeredTypes(count, deadline);
-  if (!types.empty()) {
-    items.push_back(std::make_unique<Item>(*this, count, std::move(types), deadline));
-  }
-  return items;
-}
-
-const std::vector<std::string>& X11Pasteboard::offeredTypes(std::int64_t changeCount,
-                                                            Clock::time_point deadline) {
-  if (offer_ && offer_->changeCount == changeCount) return offer_->types;
-  std::vector<xcb_atom_t> targets =
-      requestor_.readTargets(deadline, [&] { return watcher_->changeCount() == changeCount; });
-  std::erase_if(targets, [&](xcb_atom_t target) {
-    return target == XCB_ATOM_NONE || connection_->atoms().isProtocolTarget(target);
-  });
-  // Kept even when empty: an owner that did not answer costs its deadline once per change.
-  Offer offer{changeCount, {}};
-  for (std::optional<std::string>& name : connection_->atomNames(targets)) {
-    if (name) offer.types.push_back(std::move(*name));
-  }
-  offer_ = std::move(offer);
-  processEvents();
-  return offer_->types;
+  return contentOf(count).pasteboardItems();
 }
 
 void X11Pasteboard::clearContents() {
   owner_.release();
-  offer_.reset();
+  content_.reset();
   processEvents();
 }
 
@@ -173,7 +208,7 @@ void X11Pasteboard::writeObjects(const std::vector<std::vector<Representation>>&
   }
   if (entry.empty()) return;
   if (!owner_.own(entry)) kLogger.error("Could not take ownership of the clipboard");
-  offer_.reset();
+  content_.reset();
   processEvents();
 }
 

@@ -8,19 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/worker_thread.h"
 #include "platform/pasteboard.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requestor.h"
 
 namespace ravelstash {
 
+class SelectionContent;
 class SelectionWatcher;
 class X11Connection;
 
 // Driven by the program's event loop: watch `fileDescriptor()` for reading and call
-// `processEvents()` whenever it is readable. Every other call drains what it leaves queued, so
-// nothing waits unseen in xcb's queue. Reads block the caller, each within its deadlines.
-class X11Pasteboard : public Pasteboard {
+// `processEvents()` whenever it is readable, and `captureDescriptor()` likewise with
+// `deliverCaptures()`. Every other call drains what it leaves queued, so nothing waits unseen in
+// xcb's queue. Background captures read on a connection and thread of their own; the reads of
+// `types` and `pasteboardItems` block the calling thread, each within its deadlines.
+class X11Pasteboard : public Pasteboard, public PasteboardContent {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -36,12 +40,19 @@ class X11Pasteboard : public Pasteboard {
   // Handles everything pending without blocking: requests for our own content, the next
   // chunks of INCR transfers we serve, notifications of clipboard changes; and forgets INCR
   // transfers whose requestor stopped reading (a silent requestor sends no event, so the
-  // monitor's regular `changeCount` calls, which come here too, are what time them out).
+  // program's calls, which come here too, are what time them out).
   void processEvents();
+  // Readable when a background capture has finished; `deliverCaptures` hands it on.
+  int captureDescriptor() const;
+  void deliverCaptures();
 
   // One more for every new CLIPBOARD owner (this program included) and every owner that left.
   // Current as of the call: costs one round trip to the server.
   std::int64_t changeCount() override;
+  // Called from inside this pasteboard's event handling, whichever call it runs in.
+  CancellationHandle observeChanges(std::function<void()> changed) override;
+  // Owners may take their time here: the program does not wait for them.
+  CancellationHandle readInBackground(CaptureJob job) override;
   // The owner's targets in its order, protocol targets left out, read once per change.
   std::vector<std::string> types() override;
   // One item (a selection holds one). Its reads share five seconds in all; once that is spent,
@@ -53,22 +64,25 @@ class X11Pasteboard : public Pasteboard {
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
 
  private:
-  class Item;
-  struct Offer {
-    std::int64_t changeCount;
-    std::vector<std::string> types;
-  };
+  class OwnItem;
+  class Reader;
+  class Observation;
 
-  X11Pasteboard(std::unique_ptr<X11Connection> connection,
+  X11Pasteboard(std::string displayName, std::unique_ptr<X11Connection> connection,
                 std::unique_ptr<SelectionWatcher> watcher);
-  const std::vector<std::string>& offeredTypes(std::int64_t changeCount,
-                                               Clock::time_point deadline);
+  SelectionContent& contentOf(std::int64_t changeCount);
 
+  std::string displayName_;
   std::unique_ptr<X11Connection> connection_;
   std::unique_ptr<SelectionWatcher> watcher_;
   SelectionRequestor requestor_;
   SelectionOwner owner_;
-  std::optional<Offer> offer_;  // the TARGETS of one change, kept for the reads of that change
+  std::int64_t contentCount_ = -1;
+  std::unique_ptr<SelectionContent> content_;  // the content of change contentCount_
+  // Used on the capture thread only, made there on first use.
+  std::unique_ptr<Reader> reader_;
+  // Declared last: stopped and joined first, while the reader it uses still exists.
+  WorkerThread captureThread_;
 };
 
 }  // namespace ravelstash

@@ -10,6 +10,7 @@
 #include "capture/history_store.h"
 #include "paste/paste_service.h"
 #include "platform/linux/linux_decoders.h"
+#include "platform/linux/worker_thread.h"
 #include "platform/x11/x11_input_synthesizer.h"
 #include "platform/x11/x11_keyboard_layout.h"
 #include "platform/x11/x11_pasteboard.h"
@@ -36,8 +37,8 @@ class PasteChainTest : public InputFixture {
     workspace = std::make_unique<X11Workspace>(*connection);
     layout = std::make_unique<X11KeyboardLayout>(*connection);
     store = std::make_unique<HistoryStore>(settings);
-    monitor =
-        std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue, decoders.all());
+    monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue,
+                                                 decoders.all(), decoding);
     service = std::make_unique<PasteService>(*monitor, *store, settings,
                                              PasteServices{*input, *workspace, *layout, queue});
   }
@@ -73,6 +74,7 @@ class PasteChainTest : public InputFixture {
   Settings settings{defaults, loginItems};
   FakeMainQueue queue;
   LinuxDecoders decoders;
+  WorkerThread decoding;
   std::unique_ptr<X11Pasteboard> pasteboard;
   std::unique_ptr<X11InputSynthesizer> input;
   std::unique_ptr<X11Workspace> workspace;
@@ -92,6 +94,7 @@ TEST_F(PasteChainTest, ChoiceGoesBackOnTheClipboardAndIsPastedIntoTheEarlierWind
             0);
   ASSERT_TRUE(pumpUntil([&] {
     monitor->checkForChanges();
+    pasteboard->deliverCaptures();
     return store->items.get().size() == 1;
   }));
   const ClipboardItem chosen = store->items.get()[0];
