@@ -63,9 +63,11 @@ constexpr auto kStartWait = 30s;
 constexpr auto kCaptureWait = 30s;
 // A panel later than this counts as never shown; the wait for a stalled read is in seconds.
 constexpr auto kPanelWait = 30s;
-// Escape reaches the panel once the window manager has given it the focus; until it closes,
-// Escape is pressed again this often.
+// Escape is pressed as a person would, a moment after the panel appears; it reaches the panel
+// once the window manager has given it the focus, so it is pressed again a few times.
+constexpr auto kReaction = 150ms;
 constexpr auto kEscapeRetry = 500ms;
+constexpr int kEscapePresses = 6;
 // Long enough for start-up work after the first event loop turn (tray docking, lazy loading)
 // to be over before memory is read.
 constexpr auto kSettle = 2s;
@@ -767,6 +769,23 @@ IdleCost idleCost(const ProcessCost& before, const ProcessCost& after) {
   return cost;
 }
 
+// Waits until the process has stopped working (under 5 ms of CPU over 200 ms), so that what
+// comes next does not share the processors with work left over.
+void waitUntilIdle(pid_t pid) {
+  const auto cpu = [pid] {
+    double ms = 0;
+    for (const auto& [tid, task] : processCost(pid).tasks) ms += task.cpuMs;
+    return ms;
+  };
+  const auto deadline = Clock::now() + 10s;
+  for (double last = cpu(); Clock::now() < deadline;) {
+    std::this_thread::sleep_for(200ms);
+    const double now = cpu();
+    if (now - last < 5) return;
+    last = now;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The report
 
@@ -977,18 +996,23 @@ class Bench {
   }
 
   // Shortcut to panel mapped, then Escape to panel unmapped; the time to map, or absent.
-  std::optional<double> openPanel() {
+  std::optional<double> openPanel(const std::string& what) {
     watcher_->discardEvents();
     const auto pressed = watcher_->press({kControlL, kSuperL, kV});
     const auto mapped = watcher_->waitForMapped(kPanelWait);
     if (mapped) {
+      std::this_thread::sleep_for(kReaction);
       bool closed = false;
-      const auto giveUp = Clock::now() + kPanelWait;
-      while (!closed && Clock::now() < giveUp) {
+      for (int i = 0; i < kEscapePresses && !closed; ++i) {
         watcher_->press({kEscape});
         closed = watcher_->waitForUnmapped(kEscapeRetry).has_value();
       }
-      if (!closed) progress("the panel did not close on Escape");
+      if (!closed) {
+        // It never had the keyboard: the shortcut closes it as well.
+        ++escapeIgnored_;
+        watcher_->press({kControlL, kSuperL, kV});
+        if (!watcher_->waitForUnmapped(kPanelWait)) progress("the panel stays open, " + what);
+      }
     }
     if (!mapped) return std::nullopt;
     return millis(*mapped - pressed);
@@ -999,7 +1023,7 @@ class Bench {
     std::vector<double> quiet;
     std::optional<double> first;
     for (int i = 0; i <= runs_; ++i) {
-      const auto took = openPanel();
+      const auto took = openPanel("clipboard quiet");
       if (i == 0)
         first = took;
       else if (took)
@@ -1040,7 +1064,7 @@ class Bench {
       for (int i = 0; i < runs_; ++i) {
         auto qt = c.own();
         std::this_thread::sleep_for(kCaptureInProgress);
-        const auto opened = openPanel();
+        const auto opened = openPanel(c.name);
         if (opened)
           took.push_back(*opened);
         else
@@ -1051,6 +1075,10 @@ class Bench {
                            (missed ? " [" + std::to_string(missed) + " never mapped]" : ""),
                        took, "ms", "<= 100"});
     }
+    rows_.push_back({"  openings where Escape never reached the panel",
+                     {double(escapeIgnored_)},
+                     "",
+                     "of " + std::to_string(4 * runs_ + 1) + " (closed by the shortcut)"});
   }
 
   void largeImage(LoggedProgram& program) {
@@ -1075,7 +1103,7 @@ class Bench {
           thumbnail.push_back(millis(*ready - taken));
       }
       // The same bytes from the same owner, once the program is done with them.
-      std::this_thread::sleep_for(200ms);
+      waitUntilIdle(program.pid());
       const auto start = Clock::now();
       const auto read = requestor_->read("image/png");
       if (read && read->size() == png->size()) {
@@ -1110,6 +1138,7 @@ class Bench {
       if (program.waitFor(kCaptured, from, kCaptureWait)) ++recorded;
       if (logsThumbnails_) program.waitFor(kThumbnailReady, from, kCaptureWait);
     }
+    waitUntilIdle(program.pid());
     std::this_thread::sleep_for(kSettle);
     const double after = pssMb(program.pid());
     const double growth = after - before;
@@ -1189,6 +1218,7 @@ class Bench {
   std::vector<Line> startupLines_;
   Clock::time_point startupExec_;
   int counter_ = 0;
+  int escapeIgnored_ = 0;
   std::mt19937 random_{20240611};
 };
 
