@@ -72,34 +72,32 @@ void ClipboardMonitor::checkForChanges() {
   // Runs on the capture thread: it touches nothing of this monitor until the main thread runs
   // what it returns.
   capture_ = pasteboard_.readInBackground(
-      [this, count, maxBytes, decoders = decoders_](PasteboardContent& content) {
+      [this, maxBytes, decoders = decoders_](PasteboardContent& content) {
         std::function<void()> then;
         if (isMarked(content.types())) {
-          then = [this, count] { finishCapture(count, Outcome::marked, std::nullopt); };
+          then = [this] { finishCapture(Outcome::marked, std::nullopt); };
         } else if (auto item = ClipboardItem::capture(content, maxBytes, decoders,
                                                       ClipboardItem::ImageDecoding::later)) {
-          then = [this, count, item = std::move(*item)] {
-            finishCapture(count, Outcome::captured, item);
-          };
+          then = [this, item = std::move(*item)] { finishCapture(Outcome::captured, item); };
         } else {
-          then = [this, count] { finishCapture(count, Outcome::nothingKept, std::nullopt); };
+          // Nothing kept because a newer change came first: that change has its own look.
+          const Outcome outcome = content.isCurrent() ? Outcome::nothingKept : Outcome::superseded;
+          then = [this, outcome] { finishCapture(outcome, std::nullopt); };
         }
         return then;
       });
 }
 
-void ClipboardMonitor::finishCapture(std::int64_t changeCount, Outcome outcome,
-                                     std::optional<ClipboardItem> item) {
+void ClipboardMonitor::finishCapture(Outcome outcome, std::optional<ClipboardItem> item) {
   capture_.reset();
-  // Read while a newer change was on its way: what came back may mix two contents. The newer
-  // change has its own look.
-  if (pasteboard_.changeCount() != changeCount) return;
   switch (outcome) {
     case Outcome::marked:
       kLog.debug("Skipping transient/concealed clipboard contents");
       return;
     case Outcome::nothingKept:
       kLog.debug("Skipping clipboard contents (empty or over size limit)");
+      return;
+    case Outcome::superseded:
       return;
     case Outcome::captured:
       break;

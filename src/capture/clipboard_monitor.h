@@ -43,8 +43,8 @@ class ClipboardMonitor {
   std::int64_t ignoredChangeCount = -1;
 
  private:
-  enum class Outcome { marked, nothingKept, captured };
-  void finishCapture(std::int64_t changeCount, Outcome outcome, std::optional<ClipboardItem> item);
+  enum class Outcome { marked, nothingKept, superseded, captured };
+  void finishCapture(Outcome outcome, std::optional<ClipboardItem> item);
   void decodeImages(const ClipboardItem& item);
 
   Pasteboard& pasteboard_;

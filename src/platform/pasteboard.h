@@ -38,13 +38,17 @@ class PasteboardContent {
 
   // The items of the current content in order; empty when there is nothing to capture.
   virtual std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() = 0;
+
+  // Whether this is still the clipboard's content. Once it is not, reads give none.
+  virtual bool isCurrent() = 0;
 };
 
 // The clipboard as the monitor and the paste service use it, on the main thread.
 class Pasteboard {
  public:
-  // Runs on the capture thread with the content as it is when the job starts; the reads give
-  // none once a later change has come. Returns what the main thread does with the outcome.
+  // Runs on the capture thread with the content of the change current when the job was asked
+  // for; the reads give none once a later change has come, from the start when one came before
+  // the job began. Returns what the main thread does with the outcome.
   using CaptureJob = std::function<std::function<void()>(PasteboardContent& content)>;
 
   virtual ~Pasteboard() = default;

@@ -80,6 +80,20 @@ QPixmap thumbnailPixmap(const Image& image, QSize size, double devicePixelRatio)
   return pixmap;
 }
 
+// A soft grey tile where a thumbnail is still being made, so that the row keeps its shape.
+QPixmap placeholderPixmap(QSize size, double devicePixelRatio) {
+  QPixmap pixmap(size * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(128, 128, 128, 46));  // grey at 0.18: neutral on light and dark
+  painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), kThumbnailCornerRadius,
+                          kThumbnailCornerRadius);
+  return pixmap;
+}
+
 QIcon fileIcon(const ThemeIcon& icon) {
   for (const std::string& name : icon.names) {
     const QString qname = fromUtf8(name);
@@ -154,6 +168,8 @@ QString ClipboardItemRow::captionText(const ClipboardItem& item) {
            (text->characterCount == 1 ? " character" : " characters");
   }
   if (const auto* image = std::get_if<ClipboardItem::Kind::Image>(&kind)) {
+    // Its size is known once it is decoded.
+    if (!image->thumbnail) return fromUtf8(byteCountText(item.byteCount()));
     // Whole pixel counts; the fraction is dropped, never rounded.
     const auto width = static_cast<std::int64_t>(image->pixelSize.width);
     const auto height = static_cast<std::int64_t>(image->pixelSize.height);
@@ -221,7 +237,10 @@ QWidget* ClipboardItemRow::makeContent() {
       thumbnail->setFixedSize(size);
       if (!size.isEmpty()) thumbnail->setPixmap(thumbnailPixmap(*image->thumbnail, size, dpr));
     } else {
-      thumbnail->setFixedSize(0, 0);
+      const QSize size(kThumbnailMaxHeight, kThumbnailMaxHeight);
+      thumbnail->setObjectName("thumbnailPlaceholder");
+      thumbnail->setFixedSize(size);
+      thumbnail->setPixmap(placeholderPixmap(size, dpr));
     }
     layout->addWidget(thumbnail, 0, Qt::AlignVCenter);
     layout->addWidget(textColumn("Image", 1), 1, Qt::AlignVCenter);

@@ -6,7 +6,8 @@ namespace ravelstash {
 
 class FakePasteboard::FakeItem : public PasteboardItem {
  public:
-  FakeItem(FakePasteboard& owner, Item item) : owner_(owner), item_(std::move(item)) {}
+  FakeItem(FakePasteboard& owner, Item item)
+      : owner_(owner), item_(std::move(item)), changeCount_(owner.changeCount_) {}
 
   std::vector<std::string> types() override {
     std::vector<std::string> types;
@@ -18,6 +19,7 @@ class FakePasteboard::FakeItem : public PasteboardItem {
   std::optional<Bytes> dataForType(const std::string& type, std::int64_t) override {
     owner_.reads_.push_back(type);
     if (owner_.beforeRead) owner_.beforeRead(type);
+    if (owner_.changeCount_ != changeCount_) return std::nullopt;  // its owner is gone
     for (const auto& offer : item_) {
       if (offer.type != type) continue;
       if (!offer.data) return std::nullopt;
@@ -29,6 +31,27 @@ class FakePasteboard::FakeItem : public PasteboardItem {
  private:
   FakePasteboard& owner_;
   Item item_;
+  std::int64_t changeCount_;
+};
+
+// The content of one change, as a background capture sees it.
+class FakePasteboard::ChangeContent : public PasteboardContent {
+ public:
+  ChangeContent(FakePasteboard& owner, std::int64_t changeCount)
+      : owner_(owner), changeCount_(changeCount) {}
+
+  std::vector<std::string> types() override {
+    return isCurrent() ? owner_.types() : std::vector<std::string>{};
+  }
+  std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override {
+    if (!isCurrent()) return {};
+    return owner_.pasteboardItems();
+  }
+  bool isCurrent() override { return owner_.changeCount_ == changeCount_; }
+
+ private:
+  FakePasteboard& owner_;
+  std::int64_t changeCount_;
 };
 
 class FakePasteboard::Observation : public Cancellation {
@@ -61,8 +84,9 @@ CancellationHandle FakePasteboard::readInBackground(CaptureJob job) {
   if (queue_ == nullptr)
     throw std::logic_error("a FakePasteboard reads in the background on a queue");
   ++backgroundReads_;
-  return queue_->post([this, job = std::move(job)] {
-    if (auto then = job(*this)) then();
+  return queue_->post([this, count = changeCount_, job = std::move(job)] {
+    ChangeContent content(*this, count);
+    if (auto then = job(content)) then();
   });
 }
 

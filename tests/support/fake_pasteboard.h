@@ -41,11 +41,13 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   CancellationHandle readInBackground(CaptureJob job) override;
   std::vector<std::string> types() override;
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
+  bool isCurrent() override { return true; }
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
 
  private:
   class FakeItem;
+  class ChangeContent;
   class Observation;
   void changed();
 

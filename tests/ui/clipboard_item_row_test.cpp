@@ -100,6 +100,18 @@ TEST_F(ClipboardItemRowTest, ThumbnailFitsTheBoxWithoutDistortion) {
   }
 }
 
+TEST_F(ClipboardItemRowTest, ImageAwaitingItsThumbnailShowsAPlaceholderAndItsSizeInBytes) {
+  const auto pending = undecodedImage(640, 480);
+  const ClipboardItemRow row(pending, 0, false);
+  EXPECT_EQ(row.findChild<QLabel*>("thumbnail"), nullptr);
+  const auto* placeholder = row.findChild<QLabel*>("thumbnailPlaceholder");
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->size(), QSize(54, 54));
+  EXPECT_FALSE(placeholder->pixmap().isNull());
+  EXPECT_EQ(caption(row), QString::fromStdString(byteCountText(pending.byteCount())));
+  EXPECT_EQ(row.findChild<ElidedText*>("preview")->text(), "Image");
+}
+
 TEST_F(ClipboardItemRowTest, LongPreviewStopsAfterThreeLinesWithAnEllipsis) {
   const ClipboardItemRow row(text("one\ntwo\nthree\nfour\nfive"), 0, false);
   const auto lines = row.findChild<ElidedText*>("preview")->lines(300);

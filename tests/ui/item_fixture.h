@@ -29,6 +29,13 @@ class ItemFixture : public ::testing::Test {
     const auto png = fixtures::png(width, height);
     return captured({{"image/png", std::string(png.begin(), png.end())}});
   }
+  // An image as it is listed before its thumbnail is made.
+  ClipboardItem undecodedImage(int width, int height) {
+    const auto png = fixtures::png(width, height);
+    pasteboard_.setContents({{{"image/png", std::string(png.begin(), png.end())}}});
+    return *ClipboardItem::capture(pasteboard_, 20 << 20, decoders_,
+                                   ClipboardItem::ImageDecoding::later);
+  }
   ClipboardItem files(const std::vector<std::string>& paths) {
     std::string list;
     for (const auto& path : paths) list += "file://" + path + "\r\n";

@@ -56,12 +56,7 @@ class HostileTest : public MonitorFixture {
     service.copyToPasteboard(store->items.get().at(0));
   }
 
-  const std::string* loggedWith(const std::string& part) const {
-    for (const std::string& line : log.lines) {
-      if (line.find(part) != std::string::npos) return &line;
-    }
-    return nullptr;
-  }
+  const std::string* loggedWith(const std::string& part) const { return log.find(part); }
 };
 
 TEST_F(HostileTest, OwnersMalformedAnswersHaveBoundedOutcomes) {

@@ -55,17 +55,17 @@ TEST_F(MonitorTest, ImageOfTwentyMebibytesIsCaptured) {
   EXPECT_EQ(image->pixelSize, (PixelSize{2582, 2582}));
 }
 
-TEST_F(MonitorTest, SilentOwnerCostsABoundedTimeAndTheNextCopyIsRecorded) {
-  {
-    const ChildProcess owner = startOwner({"--silent", "UTF8_STRING"});
-    const auto start = Clock::now();
-    captureNow();
-    EXPECT_LT(Clock::now() - start, kGenerous);
-    EXPECT_TRUE(store->items.get().empty());
-  }
+TEST_F(MonitorTest, ACopyEndsTheCaptureOfASilentOwnerAndIsRecorded) {
+  ChildProcess owner = startOwner({"--silent", "UTF8_STRING"});
+  monitor->checkForChanges();
+  ASSERT_TRUE(owner.waitForLine("ignored UTF8_STRING", kGenerous)) << "the capture is waiting";
+  EXPECT_TRUE(monitor->isBusy());
+
   const ChildProcess xclip = copyWithXclip("UTF8_STRING", "next");
   captureNow();
   EXPECT_EQ(frontEntry(), (Entry{{"UTF8_STRING", "next"}}));
+  EXPECT_EQ(store->items.get().size(), 1u);
+  EXPECT_TRUE(log.find("Abandoned reading clipboard type UTF8_STRING: the clipboard changed"));
 }
 
 TEST_F(MonitorTest, OwnWriteBackIsNotRecordedAndReadsBackExactly) {

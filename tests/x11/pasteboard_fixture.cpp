@@ -39,7 +39,10 @@ void PasteboardFixture::SetUp() {
   char pattern[] = "/tmp/rs_x11_test.XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   directory = pattern;
-  pasteboard = X11Pasteboard::open("");
+  // Background captures wait for owners as long as blocking reads do, so that each bound the
+  // tests measure costs seconds, not a minute.
+  pasteboard = X11Pasteboard::open(
+      "", X11CaptureLimits{SelectionRequestor::kDefaultAnswerTimeout, std::chrono::seconds(5)});
   ASSERT_NE(pasteboard, nullptr);
 }
 

@@ -17,12 +17,7 @@ using ReadingTest = PasteboardFixture;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
-bool logged(const RecordingLog& log, const std::string& part) {
-  for (const std::string& line : log.lines) {
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
+bool logged(const RecordingLog& log, const std::string& part) { return log.find(part) != nullptr; }
 
 // Kilobytes of a /proc/self/status field.
 std::int64_t statusKiB(const std::string& field) {

@@ -3,7 +3,7 @@
 //   --text TYPE TEXT      offer TYPE with TEXT          --file TYPE PATH   offer TYPE with a file
 //   --as TYPE ATOM        serve TYPE's property typed ATOM (xterm serves TEXT as COMPOUND_TEXT)
 //   --format TYPE N       serve TYPE's bytes as format N (16 or 32)
-//   --silent TYPE         offer TYPE and never answer for it
+//   --silent TYPE         offer TYPE and never answer for it (printing "ignored TYPE" when asked)
 //   --refuse TYPE         offer TYPE and answer that it cannot be converted
 //   --unwritten TYPE      offer TYPE and answer that it was converted, writing nothing
 //   --die TYPE            offer TYPE and exit when asked for it
@@ -294,6 +294,8 @@ class Owner {
     const xcb_atom_t type = offer.propertyType.empty() ? request.target : atom(offer.propertyType);
     switch (offer.behaviour) {
       case Behaviour::silent:
+        std::printf("ignored %s\n", offer.type.substr(0, 256).c_str());
+        std::fflush(stdout);
         return;
       case Behaviour::refuse:
         return notify(request, XCB_ATOM_NONE);

@@ -79,15 +79,21 @@ std::vector<std::unique_ptr<PasteboardItem>> SelectionContent::pasteboardItems()
   return items;
 }
 
+bool SelectionContent::isCurrent() {
+  shared_->pump();
+  return shared_->stillCurrent();
+}
+
 const std::vector<std::string>& SelectionContent::offeredTypes(Clock::time_point deadline) {
   if (offer_) return *offer_;
+  offer_.emplace();
+  if (!shared_->stillCurrent()) return *offer_;
   X11Connection& connection = shared_->connection;
   std::vector<xcb_atom_t> targets = shared_->requestor.readTargets(deadline, shared_->stillCurrent);
   std::erase_if(targets, [&](xcb_atom_t target) {
     return target == XCB_ATOM_NONE || connection.atoms().isProtocolTarget(target);
   });
   // Kept even when empty: an owner that did not answer costs its deadline once per change.
-  offer_.emplace();
   for (std::optional<std::string>& name : connection.atomNames(targets)) {
     if (name) offer_->push_back(std::move(*name));
   }

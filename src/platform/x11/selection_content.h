@@ -33,6 +33,7 @@ class SelectionContent : public PasteboardContent {
   // this call; once that is spent, or once the owner left one read unanswered, the remaining
   // reads give none at once. Items stay usable after the content is gone: they give none.
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
+  bool isCurrent() override;
 
  private:
   struct Shared;

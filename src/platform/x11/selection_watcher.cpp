@@ -49,6 +49,7 @@ void SelectionWatcher::handleEvent(const xcb_generic_event_t& event) {
   const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
   if (notify.selection != connection_.atoms().clipboard) return;
   ++changeCount_;
+  lastOwner_ = notify.owner;
   if (onChange) onChange();
 }
 

@@ -23,6 +23,9 @@ class SelectionWatcher : public X11EventHandler {
   // same owner again, and an owner that went away (an empty clipboard).
   std::int64_t changeCount() const { return changeCount_; }
 
+  // The owner the last counted change named: None when the owner went.
+  xcb_window_t lastOwner() const { return lastOwner_; }
+
   // Called after each counted change, from inside the connection's event handling.
   std::function<void()> onChange;
 
@@ -34,6 +37,7 @@ class SelectionWatcher : public X11EventHandler {
   X11Connection& connection_;
   std::uint8_t firstEvent_;
   std::int64_t changeCount_ = 0;
+  xcb_window_t lastOwner_ = XCB_WINDOW_NONE;
 };
 
 }  // namespace ravelstash

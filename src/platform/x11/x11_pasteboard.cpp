@@ -6,6 +6,7 @@
 #include "platform/x11/selection_content.h"
 #include "platform/x11/selection_watcher.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/xcb_ptr.h"
 
 namespace ravelstash {
 namespace {
@@ -15,13 +16,6 @@ constexpr Logger kLogger{"pasteboard"};
 // How long one capture read on the calling thread may block it in all, however many types an
 // owner offers and however slowly it answers each.
 constexpr auto kBlockingCaptureTimeLimit = std::chrono::seconds(5);
-
-// In the background nobody waits for the owner, so an owner still making a type gets the time a
-// real program needs: Qt encodes a 12-megapixel photo as PNG, then TIFF, then each further type
-// on request, seconds apiece on a slow machine. A silent owner costs only its own capture, and
-// the next copy ends it at once.
-constexpr auto kBackgroundAnswerTimeout = std::chrono::seconds(15);
-constexpr auto kBackgroundCaptureTimeLimit = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -55,37 +49,47 @@ class X11Pasteboard::OwnItem : public PasteboardItem {
 // The capture thread's side: a connection of its own, so that its waits hold up nothing else.
 class X11Pasteboard::Reader {
  public:
-  static std::unique_ptr<Reader> open(const std::string& displayName) {
+  static std::unique_ptr<Reader> open(const std::string& displayName, X11CaptureLimits limits) {
     auto connection = X11Connection::open(displayName);
     if (!connection) return nullptr;
     auto watcher = SelectionWatcher::create(*connection);
     if (!watcher) return nullptr;
-    return std::unique_ptr<Reader>(new Reader(std::move(connection), std::move(watcher)));
+    return std::unique_ptr<Reader>(new Reader(std::move(connection), std::move(watcher), limits));
   }
 
-  std::function<void()> capture(const WorkerThread::Stop& stop, const CaptureJob& job) {
+  // Runs `job` on the content that `owner` put on the clipboard, if it still holds it.
+  std::function<void()> capture(const WorkerThread::Stop& stop, const CaptureJob& job,
+                                xcb_window_t owner) {
     connection_->setWakeDescriptor(stop.wakeDescriptor());
-    // Every change the server made before this point is counted: the content read is the one
-    // the clipboard holds now, and a change after it ends the reads.
-    connection_->sync();
+    xcb_connection_t* c = connection_->get();
+    const XcbPtr<xcb_get_selection_owner_reply_t> current{xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, connection_->atoms().clipboard), nullptr)};
+    // Every change made before the answer is counted by now, and one after it ends the reads.
     connection_->processEvents();
     const std::int64_t count = watcher_->changeCount();
+    // Another owner already: the change asked for is gone, and the newer one has its own look.
+    const bool same = current && current->owner == owner;
     SelectionContent content(
         *connection_, requestor_,
-        [this, &stop, count] { return !stop.requested() && watcher_->changeCount() == count; },
-        [this] { connection_->processEvents(); }, kBackgroundCaptureTimeLimit);
+        [this, &stop, count, same] {
+          return same && !stop.requested() && watcher_->changeCount() == count;
+        },
+        [this] { connection_->processEvents(); }, limits_.captureTimeLimit);
     return job(content);
   }
 
  private:
-  Reader(std::unique_ptr<X11Connection> connection, std::unique_ptr<SelectionWatcher> watcher)
+  Reader(std::unique_ptr<X11Connection> connection, std::unique_ptr<SelectionWatcher> watcher,
+         X11CaptureLimits limits)
       : connection_(std::move(connection)),
         watcher_(std::move(watcher)),
-        requestor_(*connection_, kBackgroundAnswerTimeout) {}
+        requestor_(*connection_, limits.answerTimeout),
+        limits_(limits) {}
 
   std::unique_ptr<X11Connection> connection_;
   std::unique_ptr<SelectionWatcher> watcher_;
   SelectionRequestor requestor_;
+  X11CaptureLimits limits_;
 };
 
 // Ends the observation of changes with the handle.
@@ -98,18 +102,21 @@ class X11Pasteboard::Observation : public Cancellation {
   SelectionWatcher& watcher_;
 };
 
-std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayName) {
+std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayName,
+                                                   X11CaptureLimits limits) {
   std::unique_ptr<X11Connection> connection = X11Connection::open(displayName);
   if (!connection) return nullptr;
   std::unique_ptr<SelectionWatcher> watcher = SelectionWatcher::create(*connection);
   if (!watcher) return nullptr;
   return std::unique_ptr<X11Pasteboard>(
-      new X11Pasteboard(displayName, std::move(connection), std::move(watcher)));
+      new X11Pasteboard(displayName, limits, std::move(connection), std::move(watcher)));
 }
 
-X11Pasteboard::X11Pasteboard(std::string displayName, std::unique_ptr<X11Connection> connection,
+X11Pasteboard::X11Pasteboard(std::string displayName, X11CaptureLimits limits,
+                             std::unique_ptr<X11Connection> connection,
                              std::unique_ptr<SelectionWatcher> watcher)
     : displayName_(std::move(displayName)),
+      limits_(limits),
       connection_(std::move(connection)),
       watcher_(std::move(watcher)),
       requestor_(*connection_),
@@ -143,14 +150,16 @@ CancellationHandle X11Pasteboard::observeChanges(std::function<void()> changed) 
 }
 
 CancellationHandle X11Pasteboard::readInBackground(CaptureJob job) {
+  // The owner of the change the caller has just counted: the content it asks for.
+  const xcb_window_t owner = watcher_->lastOwner();
   return captureThread_.runStoppable(
-      [this, job = std::move(job)](const WorkerThread::Stop& stop) -> std::function<void()> {
-        if (!reader_) reader_ = Reader::open(displayName_);
+      [this, owner, job = std::move(job)](const WorkerThread::Stop& stop) -> std::function<void()> {
+        if (!reader_) reader_ = Reader::open(displayName_, limits_);
         if (!reader_) {
           kLogger.error("Cannot open the capture's connection to the X display");
           return nullptr;
         }
-        return reader_->capture(stop, job);
+        return reader_->capture(stop, job, owner);
       });
 }
 

@@ -19,6 +19,16 @@ class SelectionContent;
 class SelectionWatcher;
 class X11Connection;
 
+// How long background captures wait for owners.
+struct X11CaptureLimits {
+  // In the background nobody waits for the owner, so an owner still making a type gets the
+  // time a real program needs: Qt encodes a 12-megapixel photo as PNG, then as TIFF and each
+  // further type on request, seconds apiece on a slow machine. A silent owner costs only its
+  // own capture, and the next copy ends that at once.
+  std::chrono::steady_clock::duration answerTimeout = std::chrono::seconds(15);
+  std::chrono::steady_clock::duration captureTimeLimit = std::chrono::seconds(60);
+};
+
 // Driven by the program's event loop: watch `fileDescriptor()` for reading and call
 // `processEvents()` whenever it is readable, and `captureDescriptor()` likewise with
 // `deliverCaptures()`. Every other call drains what it leaves queued, so nothing waits unseen in
@@ -30,7 +40,8 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
 
   // Connects to `displayName` (empty: $DISPLAY). Null when there is no display or it lacks the
   // XFixes extension; the reason is logged.
-  static std::unique_ptr<X11Pasteboard> open(const std::string& displayName);
+  static std::unique_ptr<X11Pasteboard> open(const std::string& displayName,
+                                             X11CaptureLimits limits = {});
   ~X11Pasteboard() override;
   X11Pasteboard(const X11Pasteboard&) = delete;
   X11Pasteboard& operator=(const X11Pasteboard&) = delete;
@@ -58,6 +69,7 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   // One item (a selection holds one). Its reads share five seconds in all; once that is spent,
   // or once the owner left one read unanswered, the remaining reads give none at once.
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
+  bool isCurrent() override { return true; }  // the calls above read the current content
   // Leaves the clipboard without an owner: empty, and a change.
   void clearContents() override;
   // Owns the clipboard with the entry, unless it has no representation at all.
@@ -68,11 +80,13 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   class Reader;
   class Observation;
 
-  X11Pasteboard(std::string displayName, std::unique_ptr<X11Connection> connection,
+  X11Pasteboard(std::string displayName, X11CaptureLimits limits,
+                std::unique_ptr<X11Connection> connection,
                 std::unique_ptr<SelectionWatcher> watcher);
   SelectionContent& contentOf(std::int64_t changeCount);
 
   std::string displayName_;
+  X11CaptureLimits limits_;
   std::unique_ptr<X11Connection> connection_;
   std::unique_ptr<SelectionWatcher> watcher_;
   SelectionRequestor requestor_;
