@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the thumbnail size, so that small and odd sizes are tried too.
   const int maxPixelSize = data[0] == 0 ? 480 : data[0];
   static ravelstash::VipsImageDecoder decoder;
-  const auto thumb = decoder.thumbnail({data + 1, size - 1}, maxPixelSize);
+  const auto thumb = decoder.thumbnail({data + 1, size - 1}, maxPixelSize, maxPixelSize);
   if (!thumb) return 0;
 
   const auto& image = thumb->image;

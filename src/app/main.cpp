@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
 
   QtScreens screens;
   QtKeyEventMonitor keyEvents;
-  AppDelegate delegate({*pasteboard, queue, decoders.all(), decoding, layout, hotkeys, input,
+  ContentDecoders contentDecoders = decoders.all();
+  contentDecoders.displayScale = app.devicePixelRatio();  // the densest screen's
+  AppDelegate delegate({*pasteboard, queue, contentDecoders, decoding, layout, hotkeys, input,
                         workspace, screens, keyEvents, autostart, workspace.compositorRunning(),
                         [&workspace](std::uint64_t window) {
                           workspace.floatOnAllDesktops(static_cast<xcb_window_t>(window));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -20,8 +21,8 @@ namespace {
 
 namespace types = pasteboard_types;
 
-// Longer side of a thumbnail; rows draw it at half size on double-density screens.
-constexpr double kThumbnailPixelSize = 480;
+// Never more pixels than a thumbnail of this size on its longer side, whatever the screen.
+constexpr double kThumbnailMaxPixels = 480;
 // Characters a text row can show; the full text stays in the representations.
 constexpr std::int64_t kPreviewCharacters = 300;
 
@@ -253,7 +254,7 @@ ClipboardItem::Kind ClipboardItem::detectKind(const Representations& of,
     for (const std::string_view type : imageTypes()) {
       const auto bytes = data(type, list);
       if (!bytes) continue;
-      if (auto image = downsample(*bytes, kThumbnailPixelSize, decoders.images)) {
+      if (auto image = downsample(*bytes, decoders.displayScale, decoders.images)) {
         return {std::move(*image)};
       }
     }
@@ -271,14 +272,18 @@ ClipboardItem::Kind ClipboardItem::detectKind(const Representations& of,
   return {Kind::Other{decoders.types.description(type).value_or(type)}};
 }
 
-std::optional<ClipboardItem::Kind::Image> ClipboardItem::downsample(const Bytes& data,
-                                                                    double maxPixelSize,
+std::optional<ClipboardItem::Kind::Image> ClipboardItem::downsample(const Bytes& data, double scale,
                                                                     ImageDecoder& decoder) {
-  auto decoded = decoder.thumbnail(data.span(), static_cast<int>(maxPixelSize));
+  if (!(scale >= 1)) scale = 1;
+  const auto pixels = [&](double points) {
+    return static_cast<int>(std::min(kThumbnailMaxPixels, std::ceil(points * scale)));
+  };
+  auto decoded =
+      decoder.thumbnail(data.span(), pixels(kThumbnailBoxWidth), pixels(kThumbnailBoxHeight));
   if (!decoded) return std::nullopt;
-  // Drawn at double density: a 480-pixel thumbnail is 240 points wide.
-  decoded->image.pointWidth = decoded->image.pixelWidth * 0.5;
-  decoded->image.pointHeight = decoded->image.pixelHeight * 0.5;
+  // Drawn at the screen's density.
+  decoded->image.pointWidth = decoded->image.pixelWidth / scale;
+  decoded->image.pointHeight = decoded->image.pixelHeight / scale;
   return Kind::Image{std::make_shared<const Image>(std::move(decoded->image)), decoded->fullSize};
 }
 

@@ -45,6 +45,11 @@ class ClipboardItem {
 
   using Representations = std::vector<std::vector<Representation>>;
 
+  // The box, in points, that a row fits an image's thumbnail into. Thumbnails are made to fill
+  // it at the screen's density and are kept no larger: an entry costs little beyond its bytes.
+  static constexpr double kThumbnailBoxWidth = 120;
+  static constexpr double kThumbnailBoxHeight = 54;
+
   // The type identifiers tried as images, in order.
   static std::span<const std::string_view> imageTypes();
 
@@ -93,7 +98,7 @@ class ClipboardItem {
   static Kind pendingImageKind(const Representations& of, const ContentDecoders& decoders);
   // Files when there are file URLs; an empty `other` otherwise.
   static Kind filesKind(const Representations& of, const ContentDecoders& decoders);
-  static std::optional<Kind::Image> downsample(const Bytes& data, double maxPixelSize,
+  static std::optional<Kind::Image> downsample(const Bytes& data, double scale,
                                                ImageDecoder& decoder);
 
   // Never modified after capture, so copies share it: copying an item copies a pointer.

@@ -11,6 +11,8 @@ struct ContentDecoders {
   ImageDecoder& images;
   RichText& richText;
   TypeDescriptions& types;
+  // Device pixels per point of the densest screen: thumbnails are made for it and no larger.
+  double displayScale = 2;
 };
 
 }  // namespace ravelstash

@@ -20,10 +20,11 @@ class ImageDecoder {
  public:
   virtual ~ImageDecoder() = default;
 
-  // A thumbnail at most `maxPixelSize` pixels on its longer side, orientation applied; absent
-  // when the bytes are not an image this decoder can read, or claim an absurd pixel count.
-  virtual std::optional<Thumbnail> thumbnail(std::span<const std::uint8_t> data,
-                                             int maxPixelSize) = 0;
+  // A thumbnail that fits `maxWidth` by `maxHeight` pixels, its shape kept, orientation
+  // applied, never larger than the image; absent when the bytes are not an image this decoder
+  // can read, or claim an absurd pixel count.
+  virtual std::optional<Thumbnail> thumbnail(std::span<const std::uint8_t> data, int maxWidth,
+                                             int maxHeight) = 0;
 };
 
 }  // namespace ravelstash

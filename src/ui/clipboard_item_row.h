@@ -23,8 +23,8 @@ class ClipboardItemRow : public QWidget {
 
  public:
   // The box a thumbnail is fitted into, in logical pixels.
-  static constexpr int kThumbnailMaxWidth = 120;
-  static constexpr int kThumbnailMaxHeight = 54;
+  static constexpr int kThumbnailMaxWidth = static_cast<int>(ClipboardItem::kThumbnailBoxWidth);
+  static constexpr int kThumbnailMaxHeight = static_cast<int>(ClipboardItem::kThumbnailBoxHeight);
   // Rows from this position on have no digit key.
   static constexpr std::int64_t kDigitRows = 10;
 

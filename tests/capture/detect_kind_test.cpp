@@ -59,16 +59,31 @@ TEST_F(DetectKind, UrlThatIsNotUtf8OrNotAUrlContributesNothing) {
   EXPECT_EQ(as<Kind::Text>(kind).preview, "words");
 }
 
-TEST_F(DetectKind, ImageGivesHalfSizeThumbnailAndStoredPixelSize) {
-  const auto kind =
-      this->kind({{{"UTF8_STRING", "caption"}, {"image/png", bytes(fixtures::png(1200, 600))}}});
-  const auto& image = as<Kind::Image>(kind);
-  ASSERT_TRUE(image.thumbnail);
-  EXPECT_EQ(image.pixelSize, (PixelSize{1200, 600}));
-  EXPECT_EQ(image.thumbnail->pixelWidth, 480);
-  EXPECT_EQ(image.thumbnail->pixelHeight, 240);
-  EXPECT_EQ(image.thumbnail->pointWidth, 240);
-  EXPECT_EQ(image.thumbnail->pointHeight, 120);
+TEST_F(DetectKind, ImageThumbnailFillsTheRowsBoxAtTheScreensDensityAndNoMore) {
+  const struct {
+    int width, height;
+    double scale;
+    int thumbWidth, thumbHeight;
+  } cases[] = {
+      {1200, 600, 2, 216, 108},   // the box's height decides: 54 points at 2 pixels each
+      {1200, 100, 2, 240, 20},    // its width decides
+      {1200, 600, 1, 108, 54},    // an ordinary screen needs a quarter of the pixels
+      {1200, 600, 10, 480, 240},  // never more than 480 pixels on a side
+      {40, 30, 2, 40, 30},        // small images are not enlarged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                 std::to_string(c.scale));
+    decoders_.displayScale = c.scale;
+    const auto kind = this->kind(
+        {{{"UTF8_STRING", "caption"}, {"image/png", bytes(fixtures::png(c.width, c.height))}}});
+    const auto& image = as<Kind::Image>(kind);
+    ASSERT_TRUE(image.thumbnail);
+    EXPECT_EQ(image.pixelSize, (PixelSize{double(c.width), double(c.height)}));
+    EXPECT_EQ(image.thumbnail->pixelWidth, c.thumbWidth);
+    EXPECT_EQ(image.thumbnail->pixelHeight, c.thumbHeight);
+    EXPECT_DOUBLE_EQ(image.thumbnail->pointWidth, c.thumbWidth / c.scale);
+  }
 }
 
 TEST_F(DetectKind, UndecodableImagesArePassedOverInImageTypeOrder) {

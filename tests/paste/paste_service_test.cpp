@@ -14,7 +14,7 @@ class PasteServiceTest : public PasteFixture {
   // A copy by another program, recorded by the monitor.
   void copy(std::vector<FakePasteboard::Item> items) {
     pasteboard_.setContents(std::move(items));
-    monitor_.checkForChanges();
+    queue_.runPending();  // the look at the change, and its capture
   }
 
   Seconds sinceStart(std::chrono::steady_clock::time_point at) const { return at - start_; }
@@ -45,14 +45,19 @@ TEST_F(PasteServiceTest, WritesEveryItemBackAndIsNotRecordedAgain) {
   EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(PasteServiceTest, ACopyNotYetPolledIsRecordedBeforeTheWrite) {
+// The clipboard then holds our entry: a capture under way can only read nothing of the other
+// program's, and must not take our own entry for a new copy.
+TEST_F(PasteServiceTest, WriteDuringACaptureNeverRecordsTheWrittenEntryAgain) {
   copy({{{"UTF8_STRING", "old"}}});
   const ClipboardItem old = store_.items.get()[0];
-  pasteboard_.setContents({{{"UTF8_STRING", "unpolled"}}});
+  pasteboard_.setContents({{{"UTF8_STRING", "not yet looked at"}}});
   paste_.copyToPasteboard(old);
-  ASSERT_EQ(store_.items.get().size(), 2u);
+  queue_.runPending();
+  ASSERT_EQ(store_.items.get().size(), 1u);
   EXPECT_EQ(store_.items.get()[0].id(), old.id());
-  EXPECT_EQ(store_.items.get()[1].representations()[0][0].data.view(), "unpolled");
+  const auto written = pasteboard_.pasteboardItems();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0]->dataForType("UTF8_STRING", 100)->view(), "old");
 }
 
 TEST_F(PasteServiceTest, NoPasteWhenAutoPasteIsOffOrNotAllowed) {

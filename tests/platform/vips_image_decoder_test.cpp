@@ -87,7 +87,8 @@ TEST(VipsImageDecoder, ThumbnailsFitTheLongerSideWithoutUpscaling) {
     for (const Size& size : sizes) {
       SCOPED_TRACE(std::string(format.name) + " " + std::to_string(size.width) + "x" +
                    std::to_string(size.height));
-      const auto thumb = decoder.thumbnail(format.encode(size.width, size.height), kMaxSide);
+      const auto thumb =
+          decoder.thumbnail(format.encode(size.width, size.height), kMaxSide, kMaxSide);
       ASSERT_TRUE(thumb.has_value());
       EXPECT_EQ(thumb->fullSize, (PixelSize{double(size.width), double(size.height)}));
       const Image& image = thumb->image;
@@ -116,7 +117,7 @@ TEST(VipsImageDecoder, AppliesExifOrientationButReportsTheStoredSize) {
   VipsImageDecoder decoder;
   for (const Case& c : cases) {
     SCOPED_TRACE("orientation " + std::to_string(c.orientation));
-    const auto thumb = decoder.thumbnail(fixtures::jpeg(40, 20, c.orientation), kMaxSide);
+    const auto thumb = decoder.thumbnail(fixtures::jpeg(40, 20, c.orientation), kMaxSide, kMaxSide);
     ASSERT_TRUE(thumb.has_value());
     EXPECT_EQ(thumb->fullSize, (PixelSize{40, 20}));
     EXPECT_EQ(thumb->image.pixelWidth, c.width);
@@ -155,7 +156,7 @@ TEST(VipsImageDecoder, ConvertsEveryPixelLayoutToStraightRgba8) {
   VipsImageDecoder decoder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto thumb = decoder.thumbnail(fixtures::encode(c.image, c.suffix), kMaxSide);
+    const auto thumb = decoder.thumbnail(fixtures::encode(c.image, c.suffix), kMaxSide, kMaxSide);
     ASSERT_TRUE(thumb.has_value());
     const Image& image = thumb->image;
     ASSERT_EQ(image.pixelWidth, c.image.width);
@@ -170,7 +171,7 @@ TEST(VipsImageDecoder, ReadsHeicWhenLibvipsHasLibheif) {
       fixtures::encode({.samples = {200, 40, 40}, .width = 64, .height = 32}, ".heic");
   if (heic.empty()) GTEST_SKIP() << "this libvips cannot write HEIF";
   VipsImageDecoder decoder;
-  const auto thumb = decoder.thumbnail(heic, kMaxSide);
+  const auto thumb = decoder.thumbnail(heic, kMaxSide, kMaxSide);
   ASSERT_TRUE(thumb.has_value());
   EXPECT_EQ(thumb->fullSize, (PixelSize{64, 32}));
   EXPECT_EQ(thumb->image.pixelWidth, 64);
@@ -206,21 +207,22 @@ TEST(VipsImageDecoder, BrokenOrForeignBytesGiveNoThumbnail) {
   };
   VipsImageDecoder decoder;
   for (const auto& [name, bytes] : cases) {
-    EXPECT_FALSE(decoder.thumbnail(bytes, kMaxSide).has_value()) << name;
+    EXPECT_FALSE(decoder.thumbnail(bytes, kMaxSide, kMaxSide).has_value()) << name;
   }
-  EXPECT_TRUE(decoder.thumbnail(fixtures::png(8, 8), kMaxSide).has_value())
+  EXPECT_TRUE(decoder.thumbnail(fixtures::png(8, 8), kMaxSide, kMaxSide).has_value())
       << "a failure leaves the decoder usable";
 }
 
 TEST(VipsImageDecoder, AbsurdPixelCountsAreNeverDecoded) {
   VipsImageDecoder decoder;
-  EXPECT_FALSE(decoder.thumbnail(fixtures::pngBomb(100000, 100000), kMaxSide).has_value());
-  EXPECT_FALSE(decoder.thumbnail(fixtures::pngBomb(1, 0x7fffffff), kMaxSide).has_value());
+  EXPECT_FALSE(
+      decoder.thumbnail(fixtures::pngBomb(100000, 100000), kMaxSide, kMaxSide).has_value());
+  EXPECT_FALSE(decoder.thumbnail(fixtures::pngBomb(1, 0x7fffffff), kMaxSide, kMaxSide).has_value());
 
   // Complete and valid, so only the pixel count can refuse it: 16385 x 16385 is just over
   // 2^28 pixels.
-  EXPECT_FALSE(decoder.thumbnail(fixtures::blackPng(16385, 16385), kMaxSide).has_value());
-  const auto ordinary = decoder.thumbnail(fixtures::blackPng(3000, 2000), kMaxSide);
+  EXPECT_FALSE(decoder.thumbnail(fixtures::blackPng(16385, 16385), kMaxSide, kMaxSide).has_value());
+  const auto ordinary = decoder.thumbnail(fixtures::blackPng(3000, 2000), kMaxSide, kMaxSide);
   ASSERT_TRUE(ordinary.has_value()) << "the same kind of image at an ordinary size decodes";
   EXPECT_TRUE(near("centre", pixelAt(ordinary->image, 240, 160), kBlack, 0));
 }

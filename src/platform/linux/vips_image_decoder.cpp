@@ -101,8 +101,8 @@ bool toRgba8(VipsImagePtr& image) {
 }  // namespace
 
 std::optional<Thumbnail> VipsImageDecoder::thumbnail(std::span<const std::uint8_t> data,
-                                                     int maxPixelSize) {
-  if (data.empty() || maxPixelSize <= 0 || !startVips()) return std::nullopt;
+                                                     int maxWidth, int maxHeight) {
+  if (data.empty() || maxWidth <= 0 || maxHeight <= 0 || !startVips()) return std::nullopt;
   if (!hasAllowedLoader(data)) return failed();
 
   // The header alone: sequential access reads no pixels until they are asked for.
@@ -120,8 +120,8 @@ std::optional<Thumbnail> VipsImageDecoder::thumbnail(std::span<const std::uint8_
   // Truncated or corrupt pixel data must give no thumbnail rather than a grey or garbled one.
   // thumbnail_buffer does not hand its own fail_on to the loader (libvips 8.14), so it goes
   // in the loader's option string.
-  if (vips_thumbnail_buffer(const_cast<std::uint8_t*>(data.data()), data.size(), &out, maxPixelSize,
-                            "height", maxPixelSize, "size", VIPS_SIZE_DOWN, "no_rotate", FALSE,
+  if (vips_thumbnail_buffer(const_cast<std::uint8_t*>(data.data()), data.size(), &out, maxWidth,
+                            "height", maxHeight, "size", VIPS_SIZE_DOWN, "no_rotate", FALSE,
                             "option_string", "fail_on=error", nullptr) != 0) {
     return failed();
   }

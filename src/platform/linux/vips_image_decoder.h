@@ -16,7 +16,8 @@ class VipsImageDecoder : public ImageDecoder {
 
   // Reads the header first and never decodes an image whose stored pixel count is beyond
   // reason. Truncated or corrupt pixel data, and formats other than the five above, are absent.
-  std::optional<Thumbnail> thumbnail(std::span<const std::uint8_t> data, int maxPixelSize) override;
+  std::optional<Thumbnail> thumbnail(std::span<const std::uint8_t> data, int maxWidth,
+                                     int maxHeight) override;
 };
 
 }  // namespace ravelstash
