@@ -310,6 +310,47 @@ TEST_F(ChoosingTest, ClickIntoAnotherWindowClosesThePanel) {
   EXPECT_EQ(readClipboard(), "two");
 }
 
+// Reading an offer never holds up the program: while an owner keeps a capture waiting, the
+// shortcut opens the panel and its keys choose and paste as ever.
+TEST_F(ChoosingTest, PanelAnswersWhileAnOwnerKeepsTheCaptureWaiting) {
+  constexpr std::string_view kEndedByChange =
+      "Abandoned reading clipboard type UTF8_STRING: the clipboard changed meanwhile";
+  ChildProcess program = startProgram();
+  copy(program, {"one", "two"});
+  const struct {
+    std::vector<std::string> arguments;
+    std::string waiting;  // what the owner prints once the capture waits on it
+  } owners[] = {
+      {{"--silent", "UTF8_STRING"}, "ignored UTF8_STRING"},
+      {{"--stream", "UTF8_STRING", "10000000", "--chunk", "65536", "--stall-after", "2"},
+       "stalled UTF8_STRING"},
+  };
+  std::vector<std::string> history = {"two", "one"};
+  for (const auto& [arguments, waiting] : owners) {
+    SCOPED_TRACE(waiting);
+    std::vector<std::string> argv = {RS_TEST_OWNER_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess owner(argv, true);
+    ASSERT_TRUE(owner.waitForLine(waiting, kProgramWait)) << "the program reads from it";
+    program.readAvailable();
+    const std::size_t ended = count(program.output(), kEndedByChange);
+
+    openPanel();
+    ASSERT_EQ(run("xdotool key Down Return"), 0);
+    EXPECT_TRUE(panelCloses());
+    EXPECT_TRUE(editorReceivesPaste());
+    EXPECT_EQ(readClipboard(), history[1]);
+    std::swap(history[0], history[1]);
+    // Still waiting when the choice replaced the owner's content: nothing gave up on it first.
+    EXPECT_TRUE(waitUntil([&] {
+      program.readAvailable();
+      return count(program.output(), kEndedByChange) > ended;
+    }));
+    EXPECT_FALSE(containsLine(program, "no answer"));
+    EXPECT_FALSE(containsLine(program, "stalled in the middle of INCR"));
+  }
+}
+
 // The settings window, opened as a second start of the program opens it.
 class SettingsTest : public DesktopTest {
  protected:

@@ -42,7 +42,8 @@ void PasteboardFixture::SetUp() {
   // Background captures wait for owners as long as blocking reads do, so that each bound the
   // tests measure costs seconds, not a minute.
   pasteboard = X11Pasteboard::open(
-      "", X11CaptureLimits{SelectionRequestor::kDefaultAnswerTimeout, std::chrono::seconds(5)});
+      "", X11CaptureLimits{SelectionRequestor::kDefaultAnswerTimeout,
+                           SelectionRequestor::kDefaultStallTimeout, std::chrono::seconds(5)});
   ASSERT_NE(pasteboard, nullptr);
 }
 

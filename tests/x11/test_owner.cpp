@@ -13,7 +13,7 @@
 //   --many N              offer x-test/0 .. x-test/N-1, each serving its number
 //   --chunk BYTES         INCR chunk size (1 MiB)    --incr-above BYTES  INCR above this (256 KiB)
 //   --chunk-delay MS      pause before each INCR chunk   --delay MS  pause before each answer
-//   --stall-after N       answer nothing more after N INCR chunks
+//   --stall-after N       answer nothing more after N INCR chunks (printing "stalled TYPE")
 //   --exit-after N        exit after N INCR chunks
 //   --no-targets          never answer TARGETS        --targets-format N  serve TARGETS as format N
 //   --bogus-target        list an atom the server does not know in TARGETS
@@ -328,6 +328,10 @@ class Owner {
 
   void sendChunk() {
     if (options_.stallAfter >= 0 && chunks_ >= options_.stallAfter) {
+      if (!stalled_) {
+        std::printf("stalled %s\n", transfer_->offer->type.substr(0, 256).c_str());
+        std::fflush(stdout);
+      }
       stalled_ = true;
       return;
     }

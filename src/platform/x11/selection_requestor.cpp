@@ -13,8 +13,6 @@ namespace {
 
 constexpr Logger kLogger{"pasteboard"};
 
-// How long an owner may stall in the middle of INCR: a chunk is data already made, sent on.
-constexpr auto kStallTimeout = std::chrono::seconds(1);
 // Largest piece of a property fetched at once, in 32-bit units: an owner may grow a property to
 // any size by appending, and our memory per reply stays this small.
 constexpr std::uint32_t kSliceUnits = (1 << 20) / 4;
@@ -59,8 +57,9 @@ class SelectionRequestor::Collector {
   std::vector<std::uint8_t> data_;
 };
 
-SelectionRequestor::SelectionRequestor(X11Connection& connection, Clock::duration answerTimeout)
-    : connection_(connection), answerTimeout_(answerTimeout) {
+SelectionRequestor::SelectionRequestor(X11Connection& connection, Clock::duration answerTimeout,
+                                       Clock::duration stallTimeout)
+    : connection_(connection), answerTimeout_(answerTimeout), stallTimeout_(stallTimeout) {
   property_ = connection_.atom(propertyName(propertyGeneration_));
   connection_.addHandler(*this);
 }
@@ -165,7 +164,7 @@ bool SelectionRequestor::readIncrementally(Collector& into, std::string_view tar
   // Past the budget the chunks are still read to the end: an owner whose transfer is dropped
   // halfway may refuse every later reader (xclip) or die (xsel).
   for (;;) {
-    if (!awaitProgress(newValue_, kStallTimeout, targetName, deadline, stillCurrent,
+    if (!awaitProgress(newValue_, stallTimeout_, targetName, deadline, stillCurrent,
                        "stalled in the middle of INCR")) {
       return false;
     }

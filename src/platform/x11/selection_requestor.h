@@ -27,10 +27,13 @@ class SelectionRequestor : public X11EventHandler {
   // Most owners answer in milliseconds, but some convert only when asked: Qt encodes a
   // 4000x3000 image as PNG in about 1.1 s on a 2 GHz machine, far longer when it is a photo.
   static constexpr std::chrono::seconds kDefaultAnswerTimeout{2};
+  // An owner may stall this long in the middle of INCR: a chunk is data already made, sent on.
+  static constexpr std::chrono::seconds kDefaultStallTimeout{1};
 
-  // An owner may take `answerTimeout` to answer each request.
+  // An owner may take `answerTimeout` to answer each request and `stallTimeout` between chunks.
   explicit SelectionRequestor(X11Connection& connection,
-                              Clock::duration answerTimeout = kDefaultAnswerTimeout);
+                              Clock::duration answerTimeout = kDefaultAnswerTimeout,
+                              Clock::duration stallTimeout = kDefaultStallTimeout);
   ~SelectionRequestor() override;
   SelectionRequestor(const SelectionRequestor&) = delete;
   SelectionRequestor& operator=(const SelectionRequestor&) = delete;
@@ -43,8 +46,9 @@ class SelectionRequestor : public X11EventHandler {
   };
 
   // The owner's bytes for `target`, whatever property type it gives them. An owner may take the
-  // answer timeout to answer and a second between INCR chunks, while its content is `stillCurrent`.
-  // More than `maxLength` bytes are read to their end and dropped chunk by chunk, never held.
+  // answer timeout to answer and the stall timeout between INCR chunks, while its content is
+  // `stillCurrent`. More than `maxLength` bytes are read to their end and dropped chunk by chunk,
+  // never held.
   Reading read(xcb_atom_t target, std::string_view targetName, std::int64_t maxLength,
                Clock::time_point deadline, const StillCurrent& stillCurrent);
 
@@ -86,6 +90,7 @@ class SelectionRequestor : public X11EventHandler {
 
   X11Connection& connection_;
   Clock::duration answerTimeout_;
+  Clock::duration stallTimeout_;
   // Where owners put our data. Replaced after an abandoned transfer, so that a late answer to
   // it cannot be taken for part of a later one; kept otherwise, since atoms live for ever.
   xcb_atom_t property_ = XCB_ATOM_NONE;

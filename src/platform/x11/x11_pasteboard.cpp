@@ -83,7 +83,7 @@ class X11Pasteboard::Reader {
          X11CaptureLimits limits)
       : connection_(std::move(connection)),
         watcher_(std::move(watcher)),
-        requestor_(*connection_, limits.answerTimeout),
+        requestor_(*connection_, limits.answerTimeout, limits.stallTimeout),
         limits_(limits) {}
 
   std::unique_ptr<X11Connection> connection_;

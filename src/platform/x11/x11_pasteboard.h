@@ -26,6 +26,8 @@ struct X11CaptureLimits {
   // further type on request, seconds apiece on a slow machine. A silent owner costs only its
   // own capture, and the next copy ends that at once.
   std::chrono::steady_clock::duration answerTimeout = std::chrono::seconds(15);
+  // Between INCR chunks an owner sends data it has made; a pause is a loaded machine at most.
+  std::chrono::steady_clock::duration stallTimeout = std::chrono::seconds(5);
   std::chrono::steady_clock::duration captureTimeLimit = std::chrono::seconds(60);
 };
 
