@@ -11,8 +11,10 @@
 #include <cstdio>
 
 #include "app/app_delegate.h"
+#include "platform/linux/gio_type_descriptions.h"
 #include "platform/linux/json_defaults_store.h"
-#include "platform/linux/linux_decoders.h"
+#include "platform/linux/linux_rich_text.h"
+#include "platform/linux/module_image_decoder.h"
 #include "platform/linux/syslog_log.h"
 #include "platform/linux/worker_thread.h"
 #include "platform/linux/xdg_autostart.h"
@@ -94,7 +96,9 @@ int main(int argc, char** argv) {
   JsonDefaultsStore defaults;
   XdgAutostart autostart;
   Settings::useServices(defaults, autostart);
-  LinuxDecoders decoders;
+  ModuleImageDecoder images;
+  LinuxRichText richText;
+  GioTypeDescriptions types;
   QtMainQueue queue;
 
   // Clipboard content is read and images decoded on threads of their own; their results come
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
 
   QtScreens screens;
   QtKeyEventMonitor keyEvents;
-  ContentDecoders contentDecoders = decoders.all();
+  ContentDecoders contentDecoders{images, richText, types};
   contentDecoders.displayScale = app.devicePixelRatio();  // the densest screen's
   AppDelegate delegate({*pasteboard, queue, contentDecoders, decoding, layout, hotkeys, input,
                         workspace, screens, keyEvents, autostart, workspace.compositorRunning(),

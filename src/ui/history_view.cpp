@@ -238,12 +238,15 @@ void HistoryView::refresh() {
 }
 
 void HistoryView::syncRows(const std::vector<ClipboardItem>& items) {
+  // An entry is replaced by itself once its image is decoded: that row is made anew.
+  const auto shows = [](const ClipboardItemRow* row, const ClipboardItem& item) {
+    return row->item().id() == item.id() && row->item().awaitsDecoding() == item.awaitsDecoding();
+  };
   bool same = items.size() == rows_.size();
-  for (std::size_t i = 0; same && i < items.size(); ++i)
-    same = rows_[i]->item().id() == items[i].id();
+  for (std::size_t i = 0; same && i < items.size(); ++i) same = shows(rows_[i], items[i]);
   if (same) return;
 
-  // An item never changes, so a row whose item stays keeps its widget.
+  // An item never changes otherwise, so a row whose item stays keeps its widget.
   std::map<std::string, ClipboardItemRow*> kept;
   for (ClipboardItemRow* row : rows_) {
     rowsLayout_->removeWidget(row);
@@ -253,7 +256,8 @@ void HistoryView::syncRows(const std::vector<ClipboardItem>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto index = static_cast<std::int64_t>(i);
     ClipboardItemRow* row = nullptr;
-    if (auto found = kept.find(items[i].id().toString()); found != kept.end()) {
+    if (auto found = kept.find(items[i].id().toString());
+        found != kept.end() && shows(found->second, items[i])) {
       row = found->second;
       kept.erase(found);
       row->setIndex(index);

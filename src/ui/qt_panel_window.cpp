@@ -29,8 +29,8 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
                              std::function<void(std::uint64_t)> floatOnAllDesktops)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::NoDropShadowWindowHint),
+      content_(content),
       delegate_(&delegate),
-      view_(new HistoryView(content, this)),
       compositing_(compositing),
       floatOnAllDesktops_(std::move(floatOnAllDesktops)) {
   setWindowTitle("Clipboard History");
@@ -39,12 +39,19 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
   // The controller sizes the window to the content it measures; a minimum left over from the
   // previous content must not hold a shrinking panel at its old height.
   layout->setSizeConstraint(QLayout::SetNoConstraint);
-  layout->addWidget(view_);
   if (compositing_) setAttribute(Qt::WA_TranslucentBackground);
   resize(static_cast<int>(kWidth), static_cast<int>(kInitialHeight));
 }
 
 QtPanelWindow::~QtPanelWindow() { delegate_ = nullptr; }
+
+HistoryView& QtPanelWindow::view() {
+  if (view_ == nullptr) {
+    view_ = new HistoryView(content_, this);
+    layout()->addWidget(view_);
+  }
+  return *view_;
+}
 
 bool QtPanelWindow::isKeyWindow() { return isActiveWindow(); }
 
@@ -70,6 +77,7 @@ void QtPanelWindow::invalidateShadow() { update(); }
 
 void QtPanelWindow::makeKeyAndOrderFront() {
   if (floatOnAllDesktops_ && !QWidget::isVisible()) floatOnAllDesktops_(winId());
+  view();
   show();
   raise();
   activateWindow();
@@ -77,7 +85,7 @@ void QtPanelWindow::makeKeyAndOrderFront() {
 
 void QtPanelWindow::orderOut() { hide(); }
 
-double QtPanelWindow::fittingHeight() { return view_->fittingHeight(); }
+double QtPanelWindow::fittingHeight() { return view().fittingHeight(); }
 
 void QtPanelWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

@@ -31,7 +31,9 @@ class QtPanelWindow : public QWidget, public PanelWindow {
   void orderOut() override;
   double fittingHeight() override;
 
-  HistoryView& view() { return *view_; }
+  // Made when the panel is first measured or shown: until then nothing of it is drawn or laid
+  // out, which keeps start-up and an unused panel cheap.
+  HistoryView& view();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -40,8 +42,9 @@ class QtPanelWindow : public QWidget, public PanelWindow {
  private:
   void applyShape();
 
+  PanelContent content_;
   PanelWindowDelegate* delegate_;
-  HistoryView* view_;
+  HistoryView* view_ = nullptr;
   bool compositing_;
   std::function<void(std::uint64_t)> floatOnAllDesktops_;
 };

@@ -196,6 +196,24 @@ TEST_F(HistoryViewTest, RowsInHistoryOrderWithDigitsAndTheSelectionHighlighted) 
   EXPECT_EQ(rows()[1]->index(), 1);
 }
 
+TEST_F(HistoryViewTest, DecodedImageReplacesItsPlaceholderRowInPlace) {
+  fill(2);
+  const ClipboardItem pending = undecodedImage(300, 200);
+  store_.add(pending);
+  settle();
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_NE(rows()[0]->findChild<QLabel*>("thumbnailPlaceholder"), nullptr);
+  ClipboardItemRow* unchanged = rows()[1];
+
+  store_.replace(pending.withKind(image(300, 200).kind()));
+  settle();
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_EQ(rows()[0]->item().id(), pending.id());
+  EXPECT_EQ(rows()[0]->findChild<QLabel*>("thumbnailPlaceholder"), nullptr);
+  EXPECT_NE(rows()[0]->findChild<QLabel*>("thumbnail"), nullptr);
+  EXPECT_EQ(rows()[1], unchanged) << "the other rows keep their widgets";
+}
+
 TEST_F(HistoryViewTest, HoverSelectsOnlyWhenThePointerHasMoved) {
   fill(6);
   viewModel_.selectedIndex = 0;
