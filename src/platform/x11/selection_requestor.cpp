@@ -14,8 +14,10 @@ namespace {
 constexpr Logger kLogger{"pasteboard"};
 
 // Largest piece of a property fetched at once, in 32-bit units: an owner may grow a property to
-// any size by appending, and our memory per reply stays this small.
-constexpr std::uint32_t kSliceUnits = (1 << 20) / 4;
+// any size by appending, and our memory per reply stays this small. Below the size from which
+// allocations get mappings of their own, so that the reply buffers are reused from the heap
+// rather than mapped and faulted in anew for every slice.
+constexpr std::uint32_t kSliceUnits = (256 << 10) / 4;
 // TARGETS beyond 65,536 atoms is no real offer, and the list is held whole.
 constexpr std::int64_t kMaxTargetsBytes = 65536 * 4;
 // Abandoned properties still watched for late data; older ones are left to the server.
@@ -28,33 +30,57 @@ std::string propertyName(std::uint64_t generation) {
 }  // namespace
 
 // Keeps bytes up to a limit; past it, drops what it held and counts the rest without keeping it.
+// The buffer grows with realloc: large buffers are mappings of their own, which realloc moves
+// without copying, so the pages of a 20 MB transfer are written once instead of at each growth.
 class SelectionRequestor::Collector {
  public:
   explicit Collector(std::int64_t limit) : limit_(std::max<std::int64_t>(limit, 0)) {}
 
   void reserve(std::uint64_t expected) {
-    if (!over_) data_.reserve(std::min<std::uint64_t>(expected, limit_));
+    if (!over_) grow(std::min<std::uint64_t>(expected, limit_));
   }
   void add(const std::uint8_t* bytes, std::size_t length) {
     total_ += length;
     if (!over_ && total_ > static_cast<std::uint64_t>(limit_)) {
       over_ = true;
-      std::vector<std::uint8_t>().swap(data_);
+      buffer_.reset();
+      size_ = capacity_ = 0;
     }
-    if (!over_) data_.insert(data_.end(), bytes, bytes + length);
+    if (over_ || length == 0) return;
+    if (size_ + length > capacity_ && !grow(std::max(size_ + length, capacity_ * 2))) {
+      over_ = true;  // no memory for it: as good as too large
+      buffer_.reset();
+      size_ = capacity_ = 0;
+      return;
+    }
+    std::memcpy(buffer_.get() + size_, bytes, length);
+    size_ += length;
   }
   bool over() const { return over_; }
-  std::vector<std::uint8_t> take() {
-    // Growth without a known size leaves spare capacity that would live as long as the entry.
-    if (data_.capacity() - data_.size() > data_.size() / 8) data_.shrink_to_fit();
-    return std::move(data_);
+  Bytes take() {
+    // Spare room would live as long as the entry; shrinking a mapping costs no copy.
+    if (capacity_ > size_ && size_ > 0) grow(size_, true);
+    return Bytes(std::move(buffer_), size_);
   }
 
  private:
+  bool grow(std::size_t capacity, bool exact = false) {
+    if (capacity <= capacity_ && !exact) return true;
+    auto* grown =
+        static_cast<std::uint8_t*>(std::realloc(buffer_.get(), std::max<std::size_t>(capacity, 1)));
+    if (grown == nullptr) return false;
+    buffer_.release();
+    buffer_.reset(grown);
+    capacity_ = capacity;
+    return true;
+  }
+
   std::int64_t limit_;
   std::uint64_t total_ = 0;
   bool over_ = false;
-  std::vector<std::uint8_t> data_;
+  Bytes::MallocBuffer buffer_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 SelectionRequestor::SelectionRequestor(X11Connection& connection, Clock::duration answerTimeout,
@@ -72,7 +98,7 @@ SelectionRequestor::Reading SelectionRequestor::read(xcb_atom_t target, std::str
                                                      const StillCurrent& stillCurrent) {
   Transfer received = transfer(target, targetName, maxLength, deadline, stillCurrent);
   Reading reading;
-  if (received.data) reading.data = Bytes(std::move(*received.data));
+  reading.data = std::move(received.data);
   reading.abandoned = received.abandoned;
   return reading;
 }

@@ -71,7 +71,7 @@ class SelectionRequestor : public X11EventHandler {
       return transfer;
     }
 
-    std::optional<std::vector<std::uint8_t>> data;
+    std::optional<Bytes> data;
     std::uint8_t format = 0;
     bool abandoned = false;
   };
