@@ -12,9 +12,9 @@
 
 #include "app/app_delegate.h"
 #include "platform/linux/gio_type_descriptions.h"
+#include "platform/linux/helper_image_decoder.h"
 #include "platform/linux/json_defaults_store.h"
 #include "platform/linux/linux_rich_text.h"
-#include "platform/linux/module_image_decoder.h"
 #include "platform/linux/syslog_log.h"
 #include "platform/linux/worker_thread.h"
 #include "platform/linux/xdg_autostart.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   JsonDefaultsStore defaults;
   XdgAutostart autostart;
   Settings::useServices(defaults, autostart);
-  ModuleImageDecoder images;
+  HelperImageDecoder images;
   LinuxRichText richText;
   GioTypeDescriptions types;
   QtMainQueue queue;
