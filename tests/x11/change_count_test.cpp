@@ -1,6 +1,10 @@
 // The change count: one step per new owner and per owner that leaves, none otherwise.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "x11/pasteboard_fixture.h"
 #include "x11/xvfb_server.h"
@@ -66,6 +70,49 @@ TEST(X11PasteboardConnection, OutlivesItsServer) {
     EXPECT_FALSE(item->dataForType("text/plain", 1 << 20));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A server without XFixes reports no changes: they are found by asking for the owner, the
+// monitor looks every half second, and background captures still read.
+TEST(X11PasteboardConnection, WithoutXFixesChangesAreFoundByAskingForTheOwner) {
+  XvfbServer server({"-extension", "XFIXES"});
+  RecordingLog log;
+  setLogChannel(&log);
+  auto pasteboard = X11Pasteboard::open(server.display());
+  ASSERT_NE(pasteboard, nullptr);
+  EXPECT_NE(log.find("no XFixes extension"), nullptr);
+  EXPECT_EQ(pasteboard->observeChanges([] {}), nullptr);
+  const std::int64_t start = pasteboard->changeCount();
+  EXPECT_EQ(pasteboard->changeCount(), start);
+
+  char path[] = "/tmp/rs_no_xfixes.XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_EQ(write(file, "theirs", 6), 6);
+  close(file);
+  ChildProcess xclip({"env", "DISPLAY=" + server.display(), "xclip", "-quiet", "-selection",
+                      "clipboard", "-i", path},
+                     true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (pasteboard->changeCount() == start && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(pasteboard->changeCount(), start + 1);
+
+  std::optional<Bytes> read;
+  const auto capture = pasteboard->readInBackground([&](PasteboardContent& content) {
+    for (const auto& item : content.pasteboardItems()) read = item->dataForType("UTF8_STRING", 100);
+    return std::function<void()>([] {});
+  });
+  pollfd done{pasteboard->captureDescriptor(), POLLIN, 0};
+  ASSERT_EQ(poll(&done, 1, 20'000), 1);
+  pasteboard->deliverCaptures();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->view(), "theirs");
+
+  pasteboard->writeObjects({{{"text/plain", Bytes("ours")}}});
+  EXPECT_EQ(pasteboard->changeCount(), start + 2) << "our own write counts, known at once";
+  unlink(path);
+  setLogChannel(nullptr);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ constexpr int kDisplayDescriptor = 3;
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::vector<std::string>& options) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
@@ -34,6 +34,7 @@ XvfbServer::XvfbServer() {
   std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(kDisplayDescriptor),
                                    "-nolisten", "tcp",        "-noreset",
                                    "-screen",   "0",          "1280x1024x24"};
+  argv.insert(argv.end(), options.begin(), options.end());
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);

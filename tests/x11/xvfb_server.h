@@ -4,13 +4,14 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace ravelstash::testing {
 
 class XvfbServer {
  public:
-  // Starts Xvfb on a free display.
-  XvfbServer();
+  // Starts Xvfb on a free display, with `options` added to its command line.
+  explicit XvfbServer(const std::vector<std::string>& options = {});
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

@@ -2,14 +2,11 @@
 
 #include <xcb/xfixes.h>
 
-#include "platform/log.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xcb_ptr.h"
 
 namespace ravelstash {
 namespace {
-
-constexpr Logger kLogger{"pasteboard"};
 
 // Selection notifications arrived with XFixes 1.0; asking for it is required before any use.
 constexpr std::uint32_t kXfixesMajor = 1;
@@ -20,9 +17,9 @@ constexpr std::uint32_t kXfixesMinor = 0;
 std::unique_ptr<SelectionWatcher> SelectionWatcher::create(X11Connection& connection) {
   xcb_connection_t* c = connection.get();
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
+  if (connection.failed()) return nullptr;
   if (extension == nullptr || !extension->present) {
-    kLogger.error("The X server has no XFixes extension: clipboard changes cannot be seen");
-    return nullptr;
+    return std::unique_ptr<SelectionWatcher>(new SelectionWatcher(connection, std::nullopt));
   }
   XcbPtr<xcb_xfixes_query_version_reply_t> version{xcb_xfixes_query_version_reply(
       c, xcb_xfixes_query_version(c, kXfixesMajor, kXfixesMinor), nullptr)};
@@ -31,21 +28,41 @@ std::unique_ptr<SelectionWatcher> SelectionWatcher::create(X11Connection& connec
       new SelectionWatcher(connection, extension->first_event));
 }
 
-SelectionWatcher::SelectionWatcher(X11Connection& connection, std::uint8_t firstEvent)
+SelectionWatcher::SelectionWatcher(X11Connection& connection,
+                                   std::optional<std::uint8_t> firstEvent)
     : connection_(connection), firstEvent_(firstEvent) {
-  xcb_xfixes_select_selection_input(connection.get(), connection.window(),
-                                    connection.atoms().clipboard,
-                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-  connection.flush();
+  if (firstEvent_) {
+    xcb_xfixes_select_selection_input(connection.get(), connection.window(),
+                                      connection.atoms().clipboard,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    connection.flush();
+  } else {
+    changeCount();  // the owner of now is no change
+  }
   connection.addHandler(*this);
 }
 
 SelectionWatcher::~SelectionWatcher() { connection_.removeHandler(*this); }
 
+std::int64_t SelectionWatcher::changeCount() {
+  if (firstEvent_) return changeCount_;
+  xcb_connection_t* c = connection_.get();
+  const XcbPtr<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
+      c, xcb_get_selection_owner(c, connection_.atoms().clipboard), nullptr)};
+  if (owner && owner->owner != lastOwner_) {
+    if (polled_) ++changeCount_;
+    lastOwner_ = owner->owner;
+  }
+  polled_ = true;
+  return changeCount_;
+}
+
 void SelectionWatcher::handleEvent(const xcb_generic_event_t& event) {
-  if ((event.response_type & 0x7f) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) return;
+  if (!firstEvent_ || (event.response_type & 0x7f) != *firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
+    return;
+  }
   const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
   if (notify.selection != connection_.atoms().clipboard) return;
   ++changeCount_;

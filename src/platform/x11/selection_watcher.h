@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/x11/x11_event_handler.h"
 
@@ -13,18 +14,25 @@ class X11Connection;
 
 class SelectionWatcher : public X11EventHandler {
  public:
-  // Null when the server lacks XFixes, without which changes cannot be seen.
+  // Without XFixes on the server, changes are found by asking for the owner: see
+  // `reportsChanges`. Null only when the connection fails.
   static std::unique_ptr<SelectionWatcher> create(X11Connection& connection);
   ~SelectionWatcher() override;
   SelectionWatcher(const SelectionWatcher&) = delete;
   SelectionWatcher& operator=(const SelectionWatcher&) = delete;
 
   // One more for every notification handled so far: a new owner, also this program or the
-  // same owner again, and an owner that went away (an empty clipboard).
-  std::int64_t changeCount() const { return changeCount_; }
+  // same owner again, and an owner that went away (an empty clipboard). Without XFixes, one
+  // more for every other owner found when asked, at the cost of a round trip: the same owner
+  // copying again goes unseen.
+  std::int64_t changeCount();
 
   // The owner the last counted change named: None when the owner went.
   xcb_window_t lastOwner() const { return lastOwner_; }
+
+  // Whether the server reports changes as they happen (XFixes); else they are only found when
+  // `changeCount` is asked, and `onChange` is never called.
+  bool reportsChanges() const { return firstEvent_.has_value(); }
 
   // Called after each counted change, from inside the connection's event handling.
   std::function<void()> onChange;
@@ -32,12 +40,13 @@ class SelectionWatcher : public X11EventHandler {
   void handleEvent(const xcb_generic_event_t& event) override;
 
  private:
-  SelectionWatcher(X11Connection& connection, std::uint8_t firstEvent);
+  SelectionWatcher(X11Connection& connection, std::optional<std::uint8_t> firstEvent);
 
   X11Connection& connection_;
-  std::uint8_t firstEvent_;
+  std::optional<std::uint8_t> firstEvent_;
   std::int64_t changeCount_ = 0;
   xcb_window_t lastOwner_ = XCB_WINDOW_NONE;
+  bool polled_ = false;
 };
 
 }  // namespace ravelstash

@@ -150,12 +150,15 @@ void X11Connection::addHandler(X11EventHandler& handler) { handlers_.push_back(&
 
 void X11Connection::removeHandler(X11EventHandler& handler) { std::erase(handlers_, &handler); }
 
-void X11Connection::processEvents() {
+bool X11Connection::processEvents() {
   xcb_connection_t* c = connection_.get();
+  bool any = false;
   while (XcbPtr<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+    any = true;
     for (X11EventHandler* handler : handlers_) handler->handleEvent(*event);
   }
   flush();
+  return any;
 }
 
 bool X11Connection::waitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
@@ -163,6 +166,8 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, Clock::time_poi
     processEvents();
     if (done()) return true;
     if (failed()) return false;
+    // `done` may have waited for a reply, and what came meanwhile is queued, not on the socket.
+    if (processEvents()) continue;
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return false;
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();

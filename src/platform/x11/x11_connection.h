@@ -71,8 +71,9 @@ class X11Connection {
   void addHandler(X11EventHandler& handler);
   void removeHandler(X11EventHandler& handler);
 
-  // Hands every pending event to the handlers without blocking, then sends what they queued.
-  void processEvents();
+  // Hands every pending event to the handlers without blocking, then sends what they queued;
+  // whether there was any.
+  bool processEvents();
   // Processes events until `done` holds or `deadline` passes; whether `done` held. A readable
   // wake descriptor (see below) also has `done` looked at.
   bool waitUntil(const std::function<bool()>& done, Clock::time_point deadline);

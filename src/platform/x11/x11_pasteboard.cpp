@@ -108,6 +108,11 @@ std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayNam
   if (!connection) return nullptr;
   std::unique_ptr<SelectionWatcher> watcher = SelectionWatcher::create(*connection);
   if (!watcher) return nullptr;
+  if (!watcher->reportsChanges()) {
+    kLogger.info(
+        "The X server has no XFixes extension: the clipboard is looked at every half second, and "
+        "the same program copying twice in a row is seen once");
+  }
   return std::unique_ptr<X11Pasteboard>(
       new X11Pasteboard(displayName, limits, std::move(connection), std::move(watcher)));
 }
@@ -145,6 +150,7 @@ std::int64_t X11Pasteboard::changeCount() {
 }
 
 CancellationHandle X11Pasteboard::observeChanges(std::function<void()> changed) {
+  if (!watcher_->reportsChanges()) return nullptr;
   watcher_->onChange = std::move(changed);
   return std::make_unique<Observation>(*watcher_);
 }

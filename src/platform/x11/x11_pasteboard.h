@@ -40,8 +40,8 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Connects to `displayName` (empty: $DISPLAY). Null when there is no display or it lacks the
-  // XFixes extension; the reason is logged.
+  // Connects to `displayName` (empty: $DISPLAY). Null when there is no display; the reason is
+  // logged. A server without XFixes gives no reports of changes.
   static std::unique_ptr<X11Pasteboard> open(const std::string& displayName,
                                              X11CaptureLimits limits = {});
   ~X11Pasteboard() override;
