@@ -166,6 +166,19 @@ TEST_F(ClipboardMonitorTest, CopyDuringACaptureEndsItAndIsRecorded) {
   EXPECT_EQ(logged(), std::vector<std::string>{"Captured clipboard item, 6 bytes"});
 }
 
+TEST_F(ClipboardMonitorTest, SameTextCopiedTwiceWithAPerCopyTargetIsOneEntry) {
+  monitor().start();
+  copy("same", {{"chromium/x-internal-source-rfh-token", "copy 1"}});
+  queue_.runPending();
+  copy("other");
+  queue_.runPending();
+  copy("same", {{"chromium/x-internal-source-rfh-token", "copy 2"}});
+  queue_.runPending();
+  EXPECT_EQ(history(), (std::vector<std::string>{"same", "other"}));
+  EXPECT_EQ(store_.items.get()[0].representations()[0][1].data.view(), "copy 2")
+      << "the newer copy's target is what is written back";
+}
+
 TEST_F(ClipboardMonitorTest, NewChangeDropsTheCaptureNotYetBack) {
   monitor();
   copy("first");
