@@ -2,9 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <unistd.h>
-
-#include <thread>
 
 #include "x11/pasteboard_fixture.h"
 #include "x11/xvfb_server.h"
@@ -73,29 +70,22 @@ TEST(X11PasteboardConnection, OutlivesItsServer) {
 }
 
 // A server without XFixes reports no changes: they are found by asking for the owner, the
-// monitor looks every half second, and background captures still read.
+// monitor looks every half second, and background captures still read. (Xvfb without XFixes
+// aborts when a client disconnects, so the other program here is a connection of our own.)
 TEST(X11PasteboardConnection, WithoutXFixesChangesAreFoundByAskingForTheOwner) {
   XvfbServer server({"-extension", "XFIXES"});
   RecordingLog log;
   setLogChannel(&log);
   auto pasteboard = X11Pasteboard::open(server.display());
+  auto other = X11Pasteboard::open(server.display());
   ASSERT_NE(pasteboard, nullptr);
+  ASSERT_NE(other, nullptr);
   EXPECT_NE(log.find("no XFixes extension"), nullptr);
   EXPECT_EQ(pasteboard->observeChanges([] {}), nullptr);
   const std::int64_t start = pasteboard->changeCount();
   EXPECT_EQ(pasteboard->changeCount(), start);
 
-  char path[] = "/tmp/rs_no_xfixes.XXXXXX";
-  const int file = mkstemp(path);
-  ASSERT_EQ(write(file, "theirs", 6), 6);
-  close(file);
-  ChildProcess xclip({"env", "DISPLAY=" + server.display(), "xclip", "-quiet", "-selection",
-                      "clipboard", "-i", path},
-                     true);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (pasteboard->changeCount() == start && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  other->writeObjects({{{"UTF8_STRING", Bytes("theirs")}}});
   EXPECT_EQ(pasteboard->changeCount(), start + 1);
 
   std::optional<Bytes> read;
@@ -103,15 +93,21 @@ TEST(X11PasteboardConnection, WithoutXFixesChangesAreFoundByAskingForTheOwner) {
     for (const auto& item : content.pasteboardItems()) read = item->dataForType("UTF8_STRING", 100);
     return std::function<void()>([] {});
   });
-  pollfd done{pasteboard->captureDescriptor(), POLLIN, 0};
-  ASSERT_EQ(poll(&done, 1, 20'000), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool delivered = false;
+  while (!delivered && std::chrono::steady_clock::now() < deadline) {
+    pollfd descriptors[] = {{pasteboard->captureDescriptor(), POLLIN, 0},
+                            {other->fileDescriptor(), POLLIN, 0}};
+    poll(descriptors, 2, 100);
+    other->processEvents();  // the other program answers the capture's requests
+    delivered = (descriptors[0].revents & POLLIN) != 0;
+  }
   pasteboard->deliverCaptures();
   ASSERT_TRUE(read);
   EXPECT_EQ(read->view(), "theirs");
 
   pasteboard->writeObjects({{{"text/plain", Bytes("ours")}}});
   EXPECT_EQ(pasteboard->changeCount(), start + 2) << "our own write counts, known at once";
-  unlink(path);
   setLogChannel(nullptr);
 }
 
