@@ -1,5 +1,8 @@
 #include "platform/x11/selection_requestor.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -53,6 +56,7 @@ class SelectionRequestor::Collector {
       size_ = capacity_ = 0;
       return;
     }
+    prefault(size_, length);
     std::memcpy(buffer_.get() + size_, bytes, length);
     size_ += length;
   }
@@ -74,6 +78,18 @@ class SelectionRequestor::Collector {
     capacity_ = capacity;
     return true;
   }
+
+  // The fresh pages a chunk is about to fill are made present in one call rather than one
+  // page fault each, which on a virtual machine is most of what holding 20 MB costs.
+  void prefault(std::size_t offset, std::size_t length) const {
+    if (capacity_ < kPrefaultFrom) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(buffer_.get()) + offset;
+    const std::uintptr_t begin = from & ~(page - 1);
+    const std::uintptr_t end = (from + length + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  }
+  static constexpr std::size_t kPrefaultFrom = 1 << 20;
 
   std::int64_t limit_;
   std::uint64_t total_ = 0;
