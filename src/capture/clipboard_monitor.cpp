@@ -42,7 +42,7 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, HistoryStore& store, 
       decoders_(decoders),
       decoding_(decoding),
       lastChangeCount_(pasteboard.changeCount()),
-      pendingCheck_(queue) {}
+      decodings_(queue) {}
 
 void ClipboardMonitor::start() {
   if (started_) return;
@@ -50,10 +50,9 @@ void ClipboardMonitor::start() {
   // The report may come from inside another call on the clipboard (the paste service's write):
   // the look waits for the event loop, by when that caller has done its part.
   changes_ = pasteboard_.observeChanges([this] {
-    if (checkPending_) return;
-    checkPending_ = true;
-    pendingCheck_.post([this] {
-      checkPending_ = false;
+    if (pendingCheck_) return;
+    pendingCheck_ = queue_.post([this] {
+      auto self = std::move(pendingCheck_);  // ends its own handle once it has run
       checkForChanges();
     });
   });
@@ -120,12 +119,10 @@ void ClipboardMonitor::finishCapture(Outcome outcome, std::optional<ClipboardIte
 }
 
 void ClipboardMonitor::decodeImages(const ClipboardItem& item) {
-  const std::uint64_t id = nextDecoding_++;
-  decodings_[id] = decoding_.run([this, id, item, decoders = decoders_] {
+  decodings_.postInBackground(decoding_, [this, item, decoders = decoders_] {
     ClipboardItem decoded =
         item.withKind(ClipboardItem::detectKind(item.representations(), decoders));
-    return [this, id, decoded = std::move(decoded)] {
-      auto self = decodings_.extract(id);  // ends its own handle once it has run
+    return [this, decoded = std::move(decoded)] {
       const bool image = std::holds_alternative<ClipboardItem::Kind::Image>(decoded.kind().value);
       store_.replace(decoded);
       kLog.debug(image ? "Image thumbnail ready"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 
 #include "capture/clipboard_item.h"
 #include "platform/background_queue.h"
@@ -58,11 +57,9 @@ class ClipboardMonitor {
   CancellationHandle changes_;  // the clipboard's reports of changes
   CancellationHandle timer_;    // where it makes none
   CancellationHandle capture_;  // the capture in progress
-  std::map<std::uint64_t, CancellationHandle> decodings_;
-  std::uint64_t nextDecoding_ = 0;
-  // Last: its work runs on this monitor and is dropped before the rest goes.
-  DeferredWork pendingCheck_;
-  bool checkPending_ = false;
+  // Last: their work runs on this monitor and is dropped before the rest goes.
+  DeferredWork decodings_;
+  CancellationHandle pendingCheck_;  // the look a report of a change asked for
 };
 
 }  // namespace ravelstash

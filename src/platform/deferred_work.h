@@ -1,5 +1,5 @@
-// DeferredWork: one-shot work an object queues and owns. What has not run when the owner goes
-// is cancelled with it; what has run leaves nothing behind.
+// DeferredWork: one-shot work an object queues and owns, on the event loop or in the background.
+// What has not run when the owner goes is cancelled with it; what has run leaves nothing behind.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/background_queue.h"
 #include "platform/main_queue.h"
 
 namespace ravelstash {
@@ -21,15 +22,31 @@ class DeferredWork {
   void post(std::function<void()> work) { schedule(std::nullopt, std::move(work)); }
   // Runs `work` once, no earlier than `delay` from now.
   void postAfter(Seconds delay, std::function<void()> work) { schedule(delay, std::move(work)); }
+  // Runs `work` on `background`; what it returns runs here, on the event loop, afterwards.
+  void postInBackground(BackgroundQueue& background, BackgroundQueue::Work work) {
+    const std::uint64_t id = next_++;
+    pending_[id] = background.run([this, id, work = std::move(work)] {
+      // Only the function returned touches this object, and it runs on the event loop.
+      return finishing(id, work());
+    });
+  }
+
+  // Nothing is waiting to run.
+  bool empty() const { return pending_.empty(); }
 
  private:
   void schedule(std::optional<Seconds> delay, std::function<void()> work) {
     const std::uint64_t id = next_++;
-    auto run = [this, id, work = std::move(work)] {
-      auto self = pending_.extract(id);  // ends its own handle once it has run
-      work();
-    };
+    auto run = finishing(id, std::move(work));
     pending_[id] = delay ? queue_.postAfter(*delay, std::move(run)) : queue_.post(std::move(run));
+  }
+
+  // `work`, ending its own handle once it has run.
+  std::function<void()> finishing(std::uint64_t id, std::function<void()> work) {
+    return [this, id, work = std::move(work)] {
+      auto self = pending_.extract(id);
+      if (work) work();
+    };
   }
 
   MainQueue& queue_;

@@ -62,7 +62,7 @@ class Pasteboard {
   // at `changeCount` now and then.
   [[nodiscard]] virtual CancellationHandle observeChanges(std::function<void()> changed) = 0;
 
-  // Runs `job` off the main thread, ending the job started before it; the function it returns
+  // Runs `job` off the main thread, after the jobs started before it; the function it returns
   // runs on the main thread, unless the handle went first. Going ends the job's reads at once.
   [[nodiscard]] virtual CancellationHandle readInBackground(CaptureJob job) = 0;
 

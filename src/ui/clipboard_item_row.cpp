@@ -169,7 +169,7 @@ QString ClipboardItemRow::captionText(const ClipboardItem& item) {
   }
   if (const auto* image = std::get_if<ClipboardItem::Kind::Image>(&kind)) {
     // Its size is known once it is decoded.
-    if (!image->thumbnail) return fromUtf8(byteCountText(item.byteCount()));
+    if (item.awaitsDecoding()) return fromUtf8(byteCountText(item.byteCount()));
     // Whole pixel counts; the fraction is dropped, never rounded.
     const auto width = static_cast<std::int64_t>(image->pixelSize.width);
     const auto height = static_cast<std::int64_t>(image->pixelSize.height);
