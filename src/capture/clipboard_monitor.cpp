@@ -87,6 +87,13 @@ void ClipboardMonitor::checkForChanges() {
       });
 }
 
+void ClipboardMonitor::writeBack(const ClipboardItem::Representations& items) {
+  checkForChanges();
+  pasteboard_.clearContents();
+  pasteboard_.writeObjects(items);
+  ignoredChangeCount = pasteboard_.changeCount();
+}
+
 void ClipboardMonitor::finishCapture(Outcome outcome, std::optional<ClipboardItem> item) {
   capture_.reset();
   switch (outcome) {

@@ -37,8 +37,11 @@ class ClipboardMonitor {
 
   Pasteboard& pasteboard() { return pasteboard_; }
 
-  // The change count of the program's own last write, set by the paste service; -1 matches
-  // no change.
+  // Puts `items` on the clipboard as the program's own write, which is not recorded: a look
+  // that was due first records what the clipboard had before.
+  void writeBack(const ClipboardItem::Representations& items);
+
+  // The change count of the program's own last write; -1 matches no change.
   std::int64_t ignoredChangeCount = -1;
 
  private:

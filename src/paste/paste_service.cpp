@@ -4,7 +4,6 @@
 #include "capture/history_store.h"
 #include "platform/input_synthesizer.h"
 #include "platform/log.h"
-#include "platform/pasteboard.h"
 #include "settings/settings.h"
 #include "shortcut/key_display.h"
 
@@ -35,11 +34,7 @@ PasteService::PasteService(ClipboardMonitor& monitor, HistoryStore& store, Setti
       pendingChecks_(services.queue) {}
 
 void PasteService::copyToPasteboard(const ClipboardItem& item) {
-  monitor_.checkForChanges();
-  Pasteboard& pasteboard = monitor_.pasteboard();
-  pasteboard.clearContents();
-  pasteboard.writeObjects(item.representations());
-  monitor_.ignoredChangeCount = pasteboard.changeCount();
+  monitor_.writeBack(item.representations());
   store_.moveToFront(item.id());
 }
 
