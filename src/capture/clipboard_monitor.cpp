@@ -42,7 +42,8 @@ ClipboardMonitor::ClipboardMonitor(Pasteboard& pasteboard, HistoryStore& store, 
       decoders_(decoders),
       decoding_(decoding),
       lastChangeCount_(pasteboard.changeCount()),
-      decodings_(queue) {}
+      decodings_(queue),
+      handovers_(queue) {}
 
 void ClipboardMonitor::start() {
   if (started_) return;
@@ -58,6 +59,29 @@ void ClipboardMonitor::start() {
   });
   if (!changes_)
     timer_ = queue_.repeat(kPollInterval, kPollTolerance, [this] { checkForChanges(); });
+  settings_.keepClipboardContent.publisher()
+      .removeDuplicates()
+      .sink([this](bool enabled) { offerToKeep(enabled); })
+      .store(cancellables_);
+}
+
+void ClipboardMonitor::offerToKeep(bool enabled) {
+  if (!enabled) {
+    keepOffer_.reset();  // the platform refuses what is still waiting
+    keepRequests_.clear();
+    handovers_.clear();
+    return;
+  }
+  if (keepOffer_) return;
+  keepOffer_ = pasteboard_.offerToKeepContent(
+      [this](std::int64_t changeCount, std::function<void(bool)> answer) {
+        // Asked from inside the clipboard's event handling; taken up once that is done.
+        handovers_.post([this, changeCount, answer = std::move(answer)] {
+          checkForChanges();  // the look at that copy may still be waiting
+          keepRequests_.push_back({changeCount, answer});
+          answerKeepRequests();
+        });
+      });
 }
 
 void ClipboardMonitor::checkForChanges() {
@@ -65,7 +89,13 @@ void ClipboardMonitor::checkForChanges() {
   if (count == lastChangeCount_) return;
   lastChangeCount_ = count;
   capture_.reset();  // its content is no longer the clipboard's
+  answerKeepRequests();  // those for earlier content can no longer be kept
   if (count == ignoredChangeCount) return;
+  if (pasteboard_.ownerLeftAt(count)) {
+    // Nothing to read; the content that went is the newest entry's if it was recorded.
+    if (keepContentOf(count - 1)) kLog.info("Kept the clipboard content of a program that quit");
+    return;
+  }
 
   const std::int64_t maxBytes = budget(settings_.maxItemSizeMB);
   // Runs on the capture thread: it touches nothing of this monitor until the main thread runs
@@ -94,8 +124,41 @@ void ClipboardMonitor::writeBack(const ClipboardItem::Representations& items) {
   ignoredChangeCount = pasteboard_.changeCount();
 }
 
+bool ClipboardMonitor::keepContentOf(std::int64_t changeCount) {
+  if (!settings_.keepClipboardContent || changeCount != capturedChangeCount_ || !capturedId_) {
+    return false;
+  }
+  const auto& entries = store_.items.get();
+  if (entries.empty() || entries.front().id() != *capturedId_) return false;
+  writeBack(entries.front().representations());
+  return true;
+}
+
+void ClipboardMonitor::answerKeepRequests() {
+  auto requests = std::move(keepRequests_);
+  keepRequests_.clear();
+  for (KeepRequest& request : requests) {
+    const std::int64_t change = request.changeCount;
+    if (change > lastChangeCount_ || (change == lastChangeCount_ && capture_)) {
+      keepRequests_.push_back(std::move(request));  // still being read
+      continue;
+    }
+    bool kept = false;
+    if (change == lastChangeCount_) {
+      kept = change == ignoredChangeCount || keepContentOf(change);
+    }
+    if (kept) kLog.info("Kept the clipboard content a quitting program handed over");
+    request.answer(kept);
+  }
+}
+
 void ClipboardMonitor::finishCapture(Outcome outcome, std::optional<ClipboardItem> item) {
   capture_.reset();
+  settleCapture(outcome, std::move(item));
+  answerKeepRequests();
+}
+
+void ClipboardMonitor::settleCapture(Outcome outcome, std::optional<ClipboardItem> item) {
   switch (outcome) {
     case Outcome::marked:
       kLog.debug("Skipping transient/concealed clipboard contents");
@@ -121,6 +184,8 @@ void ClipboardMonitor::finishCapture(Outcome outcome, std::optional<ClipboardIte
       decodeImages(*item);
     }
   }
+  capturedChangeCount_ = lastChangeCount_;
+  capturedId_ = item->id();
   store_.add(std::move(*item));
   kLog.debug("Captured clipboard item, " + std::to_string(bytes) + " bytes");
 }

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "capture/clipboard_item.h"
 #include "platform/background_queue.h"
 #include "platform/deferred_work.h"
 #include "platform/main_queue.h"
+#include "settings/observable.h"
 
 namespace ravelstash {
 
@@ -29,8 +33,11 @@ class ClipboardMonitor {
   // progress. The entry lands a moment later; an image's thumbnail after it.
   void checkForChanges();
 
-  // A capture or an image decoding has not come back yet.
-  bool isBusy() const { return capture_ != nullptr || !decodings_.empty(); }
+  // A capture, an image decoding or a handover has not come back yet.
+  bool isBusy() const {
+    return capture_ != nullptr || !decodings_.empty() || !handovers_.empty() ||
+           !keepRequests_.empty();
+  }
 
   // The byte budget for a size limit in mebibytes, saturating instead of overflowing.
   static std::int64_t budget(std::int64_t maxItemSizeMB);
@@ -46,8 +53,18 @@ class ClipboardMonitor {
 
  private:
   enum class Outcome { marked, nothingKept, superseded, captured };
+  struct KeepRequest {
+    std::int64_t changeCount;
+    std::function<void(bool kept)> answer;
+  };
   void finishCapture(Outcome outcome, std::optional<ClipboardItem> item);
+  void settleCapture(Outcome outcome, std::optional<ClipboardItem> item);
   void decodeImages(const ClipboardItem& item);
+  void offerToKeep(bool enabled);
+  // Serves the newest entry again if it is the content of change `changeCount`; whether it did.
+  bool keepContentOf(std::int64_t changeCount);
+  // Answers the handovers whose content is settled: kept, or never to be.
+  void answerKeepRequests();
 
   Pasteboard& pasteboard_;
   HistoryStore& store_;
@@ -60,8 +77,15 @@ class ClipboardMonitor {
   CancellationHandle changes_;  // the clipboard's reports of changes
   CancellationHandle timer_;    // where it makes none
   CancellationHandle capture_;  // the capture in progress
+  // The change the newest entry was captured from, while it is the newest.
+  std::int64_t capturedChangeCount_ = -1;
+  std::optional<Uuid> capturedId_;
+  CancellationHandle keepOffer_;  // while programs that quit may hand their content over
+  std::vector<KeepRequest> keepRequests_;
+  Cancellables cancellables_;
   // Last: their work runs on this monitor and is dropped before the rest goes.
   DeferredWork decodings_;
+  DeferredWork handovers_;           // handovers asked for, taken up from the event loop
   CancellationHandle pendingCheck_;  // the look a report of a change asked for
 };
 

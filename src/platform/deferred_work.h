@@ -33,6 +33,8 @@ class DeferredWork {
 
   // Nothing is waiting to run.
   bool empty() const { return pending_.empty(); }
+  // Cancels everything waiting.
+  void clear() { pending_.clear(); }
 
  private:
   void schedule(std::optional<Seconds> delay, std::function<void()> work) {

@@ -50,6 +50,11 @@ class Pasteboard {
   // for; the reads give none once a later change has come, from the start when one came before
   // the job began. Returns what the main thread does with the outcome.
   using CaptureJob = std::function<std::function<void()>(PasteboardContent& content)>;
+  // A program about to quit asks for the content of change `changeCount`, its own, to be kept.
+  // It waits for `answer`, which is called once: true when this program holds the content and
+  // serves it in its place.
+  using KeepRequest =
+      std::function<void(std::int64_t changeCount, std::function<void(bool kept)> answer)>;
 
   virtual ~Pasteboard() = default;
 
@@ -65,6 +70,16 @@ class Pasteboard {
   // Runs `job` off the main thread, after the jobs started before it; the function it returns
   // runs on the main thread, unless the handle went first. Going ends the job's reads at once.
   [[nodiscard]] virtual CancellationHandle readInBackground(CaptureJob job) = 0;
+
+  // Whether change `changeCount` was the owner of the content before it going away (the
+  // program quit or closed its window) and leaving the clipboard empty; false for a new content
+  // and for a program clearing the clipboard on purpose.
+  virtual bool ownerLeftAt(std::int64_t changeCount) = 0;
+
+  // Offers programs that quit to keep their content, until the handle goes; `request` is
+  // called from the event loop. Null where the platform has no such handover or another
+  // program already offers it (the log says which).
+  [[nodiscard]] virtual CancellationHandle offerToKeepContent(KeepRequest request) = 0;
 
   // Empties the clipboard and starts a new change.
   virtual void clearContents() = 0;

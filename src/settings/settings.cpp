@@ -16,6 +16,7 @@ constexpr const char* kMaxItemSizeKey = "maxItemSizeMB";
 constexpr const char* kHotkeyKeyCodeKey = "hotkeyKeyCode";
 constexpr const char* kHotkeyModifiersKey = "hotkeyModifiers";
 constexpr const char* kAutoPasteKey = "autoPaste";
+constexpr const char* kKeepClipboardContentKey = "keepClipboardContent";
 
 constexpr std::int64_t kDefaultMaxItems = 10;
 constexpr std::int64_t kDefaultMaxItemSizeMB = 20;
@@ -99,6 +100,9 @@ Settings::Settings(DefaultsStore& defaults, LoginItems& loginItems)
              }),
       autoPaste(*this, boolean(defaults, kAutoPasteKey).value_or(true),
                 [this](bool value) { defaults_.setBool(kAutoPasteKey, value); }),
+      keepClipboardContent(
+          *this, boolean(defaults, kKeepClipboardContentKey).value_or(true),
+          [this](bool value) { defaults_.setBool(kKeepClipboardContentKey, value); }),
       isRecordingShortcut(*this, false),
       defaults_(defaults),
       loginItems_(loginItems) {}

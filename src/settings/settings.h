@@ -31,6 +31,8 @@ class Settings : public ObservableObject {
   Published<std::int64_t> maxItemSizeMB;
   Published<Hotkey> hotkey;
   Published<bool> autoPaste;
+  // The clipboard keeps the latest copy when the program that copied it quits.
+  Published<bool> keepClipboardContent;
   Published<bool> isRecordingShortcut;
 
   // Makes the program start at login or not; the service's error text on failure, after

@@ -1,5 +1,8 @@
 #include "capture/clipboard_monitor.h"
 
+#include <functional>
+#include <limits>
+
 #include "capture/history_store.h"
 #include "capture_fixture.h"
 #include "settings/settings.h"
@@ -265,6 +268,146 @@ TEST_F(ClipboardMonitorTest, FilesAndTextNeedNoDecoding) {
   copy("text");
   check();
   EXPECT_EQ(decoding_.started(), 0);
+}
+
+// What the clipboard offers now, type and bytes.
+std::vector<std::pair<std::string, std::string>> offered(FakePasteboard& pasteboard) {
+  std::vector<std::pair<std::string, std::string>> offers;
+  for (const auto& item : pasteboard.pasteboardItems()) {
+    for (const std::string& type : item->types()) {
+      const auto data = item->dataForType(type, std::numeric_limits<std::int64_t>::max());
+      offers.emplace_back(type, data ? std::string(data->view()) : "(none)");
+    }
+  }
+  return offers;
+}
+
+using Offers = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(ClipboardMonitorTest, RecordedCopyOutlivesTheProgramThatCopiedIt) {
+  monitor().start();
+  copy("older");
+  queue_.runPending();
+  copy("kept", {{"text/html", "<b>kept</b>"}});
+  queue_.runPending();
+  pasteboard_.ownerLeaves();
+  queue_.runPending();
+  EXPECT_EQ(offered(pasteboard_),
+            (Offers{{"UTF8_STRING", "kept"}, {"text/html", "<b>kept</b>"}}));
+  // Our own offer is not recorded, and the entry stays where it was.
+  queue_.runPending();
+  EXPECT_EQ(history(), (std::vector<std::string>{"kept", "older"}));
+  EXPECT_FALSE(monitor().isBusy());
+}
+
+TEST_F(ClipboardMonitorTest, ContentThatWasNotRecordedIsNotBroughtBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> copyAndQuit;
+  };
+  const Case cases[] = {
+      {"marked secret",
+       [this] {
+         copy("hunter2", {{"x-kde-passwordManagerHint", "secret"}});
+         queue_.runPending();
+         pasteboard_.ownerLeaves();
+       }},
+      {"over the size limit",
+       [this] {
+         settings_.maxItemSizeMB = 1;
+         copy(std::string((1 << 20) + 1, 'x'));
+         queue_.runPending();
+         pasteboard_.ownerLeaves();
+       }},
+      {"capture cut short by the owner quitting",
+       [this] {
+         pasteboard_.beforeRead = [this](const std::string&) {
+           pasteboard_.beforeRead = nullptr;
+           pasteboard_.ownerLeaves();
+         };
+         copy("half read");
+       }},
+      {"cleared on purpose, not quit",
+       [this] {
+         copy("cleared");
+         queue_.runPending();
+         pasteboard_.setContents({});
+       }},
+      {"the newest entry deleted by the user",
+       [this] {
+         copy("deleted");
+         queue_.runPending();
+         store_.remove(store_.items.get().front().id());
+         pasteboard_.ownerLeaves();
+       }},
+      {"keeping turned off",
+       [this] {
+         settings_.keepClipboardContent = false;
+         copy("not kept");
+         queue_.runPending();
+         pasteboard_.ownerLeaves();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    monitor_.reset();
+    store_.items = {};
+    settings_.keepClipboardContent = true;
+    monitor().start();
+    copy("earlier entry");  // recorded: never the one to bring back
+    queue_.runPending();
+    c.copyAndQuit();
+    queue_.runPending();
+    EXPECT_TRUE(offered(pasteboard_).empty());
+  }
+}
+
+TEST_F(ClipboardMonitorTest, QuittingProgramIsAnsweredOnceItsCopyIsHeld) {
+  monitor().start();
+  ASSERT_TRUE(pasteboard_.keepOffered());
+  copy("handed over");
+  // Asked before the look at its copy has run: the answer waits for the capture.
+  const auto answer = pasteboard_.handOver();
+  EXPECT_FALSE(answer->has_value());
+  queue_.runPending();
+  EXPECT_EQ(*answer, std::optional<bool>(true));
+  EXPECT_EQ(offered(pasteboard_), (Offers{{"UTF8_STRING", "handed over"}}));
+  queue_.runPending();
+  EXPECT_EQ(history(), std::vector<std::string>{"handed over"});
+
+  // A secret is refused and stays the program's own, to go when it quits.
+  copy("hunter2", {{"x-kde-passwordManagerHint", "secret"}});
+  const auto refused = pasteboard_.handOver();
+  queue_.runPending();
+  EXPECT_EQ(*refused, std::optional<bool>(false));
+  EXPECT_EQ(offered(pasteboard_).front().second, "hunter2");
+
+  // A newer copy before the capture came back: the program's content is no longer curren
+  copy("superseded");
+  const auto late = pasteboard_.handOver();
+  copy("newer");
+  queue_.runPending();
+  EXPECT_EQ(*late, std::optional<bool>(false));
+  EXPECT_EQ(history(), (std::vector<std::string>{"newer", "handed over"}));
+}
+
+TEST_F(ClipboardMonitorTest, TheHandoverIsOfferedWhileKeepingIsOn) {
+  monitor().start();
+  EXPECT_TRUE(pasteboard_.keepOffered());
+  settings_.keepClipboardContent = false;
+  EXPECT_FALSE(pasteboard_.keepOffered());
+  settings_.keepClipboardContent = true;
+  EXPECT_TRUE(pasteboard_.keepOffered());
+
+  // Where another manager has the handover, copies still outlive their owners.
+  monitor_.reset();
+  pasteboard_.canOfferToKeep = false;
+  monitor().start();
+  copy("kept anyway");
+  queue_.runPending();
+  pasteboard_.ownerLeaves();
+  queue_.runPending();
+  EXPECT_EQ(offered(pasteboard_), (Offers{{"UTF8_STRING", "kept anyway"}}));
 }
 
 }  // namespace

@@ -70,6 +70,37 @@ void FakePasteboard::setContents(std::vector<Item> items) {
   changed();
 }
 
+void FakePasteboard::ownerLeaves() {
+  items_.clear();
+  leftAt_ = ++changeCount_;
+  changed();
+}
+
+std::shared_ptr<std::optional<bool>> FakePasteboard::handOver() {
+  auto result = std::make_shared<std::optional<bool>>();
+  if (!keepOffered()) throw std::logic_error("nobody offered to keep the content");
+  (*keepRequest_)(changeCount_, [result](bool kept) {
+    if (result->has_value()) throw std::logic_error("a handover answered twice");
+    *result = kept;
+  });
+  return result;
+}
+
+CancellationHandle FakePasteboard::offerToKeepContent(KeepRequest request) {
+  if (!canOfferToKeep) return nullptr;
+  // Going withdraws the offer.
+  class Withdrawal : public Cancellation {
+   public:
+    explicit Withdrawal(std::shared_ptr<KeepRequest> request) : request_(std::move(request)) {}
+    ~Withdrawal() override { *request_ = nullptr; }
+
+   private:
+    std::shared_ptr<KeepRequest> request_;
+  };
+  keepRequest_ = std::make_shared<KeepRequest>(std::move(request));
+  return std::make_unique<Withdrawal>(keepRequest_);
+}
+
 void FakePasteboard::changed() {
   if (observer_ && *observer_) (*observer_)();
 }

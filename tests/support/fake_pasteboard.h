@@ -29,6 +29,16 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   // Every type read, in the order of the reads.
   const std::vector<std::string>& reads() const { return reads_; }
 
+  // The owner quits: the clipboard goes empty, a change of its own kind.
+  void ownerLeaves();
+  // Whether programs may hand content over now (someone took `offerToKeepContent`'s offer).
+  bool keepOffered() const { return keepRequest_ && *keepRequest_; }
+  // A program about to quit hands the current content over; the answer lands in the result
+  // once it comes.
+  std::shared_ptr<std::optional<bool>> handOver();
+  // Whether `offerToKeepContent` succeeds; false as where another manager holds the handover.
+  bool canOfferToKeep = true;
+
   // Runs before each read of a type's data: a test's way to change the clipboard mid-capture.
   std::function<void(const std::string& type)> beforeRead;
   // Whether `observeChanges` reports changes; a platform without such reports gives none.
@@ -42,6 +52,8 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   std::vector<std::string> types() override;
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
   bool isCurrent() override { return true; }
+  bool ownerLeftAt(std::int64_t changeCount) override { return changeCount == leftAt_; }
+  CancellationHandle offerToKeepContent(KeepRequest request) override;
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
 
@@ -56,6 +68,8 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   std::int64_t changeCount_ = 0;
   MainQueue* queue_ = nullptr;
   std::shared_ptr<std::function<void()>> observer_;
+  std::shared_ptr<KeepRequest> keepRequest_;
+  std::int64_t leftAt_ = -1;
   int backgroundReads_ = 0;
 };
 

@@ -45,7 +45,7 @@ SelectionOwner::~SelectionOwner() { connection_.removeHandler(*this); }
 bool SelectionOwner::own(const std::vector<Representation>& entry) {
   // A real server time, not CurrentTime: requests older than our ownership can then be told
   // apart, and a stale SelectionClear from an earlier ownership is recognised.
-  const std::optional<xcb_timestamp_t> time = serverTime();
+  const std::optional<xcb_timestamp_t> time = connection_.serverTime(kServerTimeTimeout);
   if (!time) return false;
 
   std::vector<Representation> served;
@@ -94,15 +94,6 @@ void SelectionOwner::release() {
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr)};
 }
 
-std::optional<xcb_timestamp_t> SelectionOwner::serverTime() {
-  probedTime_.reset();
-  xcb_change_property(connection_.get(), XCB_PROP_MODE_APPEND, connection_.window(),
-                      connection_.atoms().timestampProbe, XCB_ATOM_INTEGER, 8, 0, nullptr);
-  connection_.flush();
-  connection_.waitUntil([&] { return probedTime_.has_value(); }, Clock::now() + kServerTimeTimeout);
-  return probedTime_;
-}
-
 void SelectionOwner::handleEvent(const xcb_generic_event_t& event) {
   dropStalledTransfers();
   const xcb_window_t window = connection_.window();
@@ -113,9 +104,12 @@ void SelectionOwner::handleEvent(const xcb_generic_event_t& event) {
       if (error.error_code == XCB_WINDOW) dropTransfersTo(error.resource_id);
       return;
     }
-    case XCB_SELECTION_REQUEST:
-      answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+    case XCB_SELECTION_REQUEST: {
+      // Other selections of our window have handlers of their own.
+      const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+      if (request.selection == connection_.atoms().clipboard) answer(request);
       return;
+    }
     case XCB_SELECTION_CLEAR: {
       const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(event);
       if (clear.owner != window || clear.selection != connection_.atoms().clipboard) return;
@@ -129,9 +123,7 @@ void SelectionOwner::handleEvent(const xcb_generic_event_t& event) {
     }
     case XCB_PROPERTY_NOTIFY: {
       const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-      if (notify.window == window) {
-        if (notify.atom == connection_.atoms().timestampProbe) probedTime_ = notify.time;
-      } else if (notify.state == XCB_PROPERTY_DELETE) {
+      if (notify.window != window && notify.state == XCB_PROPERTY_DELETE) {
         continueIncr(notify.window, notify.atom);
       }
       return;

@@ -53,7 +53,6 @@ class SelectionOwner : public X11EventHandler {
     Clock::time_point lastProgress;
   };
 
-  std::optional<xcb_timestamp_t> serverTime();
   void answer(const xcb_selection_request_event_t& request);
   bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
   bool convertMultiple(xcb_window_t requestor, xcb_atom_t property);
@@ -70,7 +69,6 @@ class SelectionOwner : public X11EventHandler {
   std::vector<Representation> entry_;
   std::vector<xcb_atom_t> entryAtoms_;  // entry_[i] is served as target entryAtoms_[i]
   std::vector<Outgoing> outgoing_;
-  std::optional<xcb_timestamp_t> probedTime_;
 };
 
 }  // namespace ravelstash

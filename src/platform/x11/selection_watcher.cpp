@@ -52,7 +52,11 @@ std::int64_t SelectionWatcher::changeCount() {
   const XcbPtr<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
       c, xcb_get_selection_owner(c, connection_.atoms().clipboard), nullptr)};
   if (owner && owner->owner != lastOwner_) {
-    if (polled_) ++changeCount_;
+    if (polled_) {
+      ++changeCount_;
+      // Without the reason XFixes gives, an owner that left is one whose window is gone.
+      if (owner->owner == XCB_WINDOW_NONE && !windowExists(lastOwner_)) leftAt_ = changeCount_;
+    }
     lastOwner_ = owner->owner;
   }
   polled_ = true;
@@ -67,7 +71,21 @@ void SelectionWatcher::handleEvent(const xcb_generic_event_t& event) {
   if (notify.selection != connection_.atoms().clipboard) return;
   ++changeCount_;
   lastOwner_ = notify.owner;
+  if (notify.subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY ||
+      notify.subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_CLIENT_CLOSE) {
+    leftAt_ = changeCount_;
+  }
   if (onChange) onChange();
+}
+
+bool SelectionWatcher::windowExists(xcb_window_t window) {
+  if (window == XCB_WINDOW_NONE) return false;
+  xcb_connection_t* c = connection_.get();
+  xcb_generic_error_t* rawError = nullptr;
+  const XcbPtr<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
+      c, xcb_get_window_attributes(c, window), &rawError)};
+  const XcbPtr<xcb_generic_error_t> error{rawError};
+  return attributes != nullptr;
 }
 
 }  // namespace ravelstash

@@ -30,6 +30,10 @@ class SelectionWatcher : public X11EventHandler {
   // The owner the last counted change named: None when the owner went.
   xcb_window_t lastOwner() const { return lastOwner_; }
 
+  // Whether change `change` was the owner going away (its window destroyed, its client gone)
+  // rather than a new owner or an owner that cleared the clipboard on purpose.
+  bool ownerLeftAt(std::int64_t change) const { return change == leftAt_; }
+
   // Whether the server reports changes as they happen (XFixes); else they are only found when
   // `changeCount` is asked, and `onChange` is never called.
   bool reportsChanges() const { return firstEvent_.has_value(); }
@@ -40,12 +44,15 @@ class SelectionWatcher : public X11EventHandler {
   void handleEvent(const xcb_generic_event_t& event) override;
 
  private:
+  bool windowExists(xcb_window_t window);
+
   SelectionWatcher(X11Connection& connection, std::optional<std::uint8_t> firstEvent);
 
   X11Connection& connection_;
   std::optional<std::uint8_t> firstEvent_;
   std::int64_t changeCount_ = 0;
   xcb_window_t lastOwner_ = XCB_WINDOW_NONE;
+  std::int64_t leftAt_ = -1;
   bool polled_ = false;
 };
 

@@ -155,6 +155,12 @@ bool X11Connection::processEvents() {
   bool any = false;
   while (XcbPtr<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
     any = true;
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+      const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+      if (notify.window == window() && notify.atom == atoms_.timestampProbe) {
+        probedTime_ = notify.time;
+      }
+    }
     for (X11EventHandler* handler : handlers_) handler->handleEvent(*event);
   }
   flush();
@@ -181,6 +187,16 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, Clock::time_poi
     // Woken: `done` is what decides; a wake it does not answer would spin, so it is spent.
     if (count == 2 && (descriptors[1].revents & POLLIN) != 0 && !done()) return false;
   }
+}
+
+std::optional<xcb_timestamp_t> X11Connection::serverTime(Clock::duration timeout) {
+  // A zero-length append changes nothing but makes the server report the time of the change.
+  probedTime_.reset();
+  xcb_change_property(connection_.get(), XCB_PROP_MODE_APPEND, window(), atoms_.timestampProbe,
+                      XCB_ATOM_INTEGER, 8, 0, nullptr);
+  flush();
+  waitUntil([&] { return probedTime_.has_value(); }, Clock::now() + timeout);
+  return probedTime_;
 }
 
 void X11Connection::sync() {

@@ -82,6 +82,9 @@ class X11Connection {
   void setWakeDescriptor(int descriptor) { wakeDescriptor_ = descriptor; }
   // A round trip: every event the server sent before it is in our queue afterwards.
   void sync();
+  // The server's time now, for requests that must not say CurrentTime (selection ownership);
+  // absent when the server does not answer within `timeout`.
+  std::optional<xcb_timestamp_t> serverTime(Clock::duration timeout);
   void flush() { xcb_flush(connection_.get()); }
 
  private:
@@ -101,6 +104,7 @@ class X11Connection {
   std::unordered_map<xcb_atom_t, std::string> namesByAtom_;
   std::vector<X11EventHandler*> handlers_;
   int wakeDescriptor_ = -1;
+  std::optional<xcb_timestamp_t> probedTime_;
 };
 
 }  // namespace ravelstash

@@ -102,6 +102,16 @@ class X11Pasteboard::Observation : public Cancellation {
   SelectionWatcher& watcher_;
 };
 
+// Lets CLIPBOARD_MANAGER go with the handle.
+class X11Pasteboard::KeepOffer : public Cancellation {
+ public:
+  explicit KeepOffer(ClipboardManagerSelection& manager) : manager_(manager) {}
+  ~KeepOffer() override { manager_.release(); }
+
+ private:
+  ClipboardManagerSelection& manager_;
+};
+
 std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayName,
                                                    X11CaptureLimits limits) {
   std::unique_ptr<X11Connection> connection = X11Connection::open(displayName);
@@ -125,7 +135,8 @@ X11Pasteboard::X11Pasteboard(std::string displayName, X11CaptureLimits limits,
       connection_(std::move(connection)),
       watcher_(std::move(watcher)),
       requestor_(*connection_),
-      owner_(*connection_) {}
+      owner_(*connection_),
+      manager_(*connection_) {}
 
 X11Pasteboard::~X11Pasteboard() = default;
 
@@ -167,6 +178,36 @@ CancellationHandle X11Pasteboard::readInBackground(CaptureJob job) {
         }
         return reader_->capture(stop, job, owner);
       });
+}
+
+bool X11Pasteboard::ownerLeftAt(std::int64_t changeCount) {
+  return watcher_->ownerLeftAt(changeCount);
+}
+
+CancellationHandle X11Pasteboard::offerToKeepContent(KeepRequest request) {
+  // The change the program asks about is the latest counted: its copy was reported to us before
+  // its request, on this same connection.
+  const auto outcome = manager_.acquire(
+      [this, request = std::move(request)](ClipboardManagerSelection::Answer answer) {
+        request(watcher_->changeCount(), std::move(answer));
+      });
+  switch (outcome) {
+    case ClipboardManagerSelection::Outcome::acquired:
+      kLogger.info("Programs that quit hand their clipboard content over (CLIPBOARD_MANAGER)");
+      return std::make_unique<KeepOffer>(manager_);
+    case ClipboardManagerSelection::Outcome::heldByAnother:
+      if (!toldOfOtherManager_) {
+        toldOfOtherManager_ = true;
+        kLogger.info(
+            "Another clipboard manager holds CLIPBOARD_MANAGER: programs that quit hand their "
+            "content to it, and Ravelstash leaves it alone");
+      }
+      return nullptr;
+    case ClipboardManagerSelection::Outcome::failed:
+      kLogger.error("Could not take the CLIPBOARD_MANAGER selection");
+      return nullptr;
+  }
+  return nullptr;
 }
 
 SelectionContent& X11Pasteboard::contentOf(std::int64_t changeCount) {

@@ -10,6 +10,7 @@
 
 #include "platform/linux/worker_thread.h"
 #include "platform/pasteboard.h"
+#include "platform/x11/clipboard_manager_selection.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requestor.h"
 
@@ -72,6 +73,10 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   // or once the owner left one read unanswered, the remaining reads give none at once.
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override;
   bool isCurrent() override { return true; }  // the calls above read the current content
+  bool ownerLeftAt(std::int64_t changeCount) override;
+  // Through the CLIPBOARD_MANAGER selection, which GTK, Qt and Chromium programs hand their
+  // content to when they quit.
+  CancellationHandle offerToKeepContent(KeepRequest request) override;
   // Leaves the clipboard without an owner: empty, and a change.
   void clearContents() override;
   // Owns the clipboard with the entry, unless it has no representation at all.
@@ -81,6 +86,7 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   class OwnItem;
   class Reader;
   class Observation;
+  class KeepOffer;
 
   X11Pasteboard(std::string displayName, X11CaptureLimits limits,
                 std::unique_ptr<X11Connection> connection,
@@ -93,6 +99,8 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   std::unique_ptr<SelectionWatcher> watcher_;
   SelectionRequestor requestor_;
   SelectionOwner owner_;
+  ClipboardManagerSelection manager_;
+  bool toldOfOtherManager_ = false;
   std::int64_t contentCount_ = -1;
   std::unique_ptr<SelectionContent> content_;  // the content of change contentCount_
   // Used on the capture thread only, made there on first use.
