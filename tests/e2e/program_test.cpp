@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/program_fixture.h"
 #include "e2e/program_helpers.h"
 #include "x11/child_process.h"
 #include "x11/input/input_fixture.h"
@@ -36,46 +37,6 @@ int windowHeight(const std::string& name) {
     return -1;
   }
 }
-
-// The program against a private X server of its own, with a home of its own.
-class ProgramTest : public InputFixture {
- protected:
-  void SetUp() override {
-    InputFixture::SetUp();
-    // Apart from the window manager's files under `home`.
-    userHome_ = std::filesystem::path(home) / "user";
-    std::filesystem::create_directories(userHome_);
-    setenv("DISPLAY", server->display().c_str(), 1);
-    setenv("HOME", userHome_.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-  }
-
-  // The program under a terminal of its own, so that its log lines reach us.
-  ChildProcess startProgram() {
-    ChildProcess program({"script", "-qfec", RS_PROGRAM_PATH, "/dev/null"});
-    EXPECT_TRUE(waitFor(program, "ravelstash[app] Ravelstash is running")) << program.output();
-    return program;
-  }
-
-  using InputFixture::run;
-  static int run(const std::string& command) { return std::system(command.c_str()); }
-
-  // Copies each text in turn from another process, each once the program has recorded the one
-  // before, so that the history holds them all in order.
-  void copy(ChildProcess& program, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) {
-      const std::size_t before = count(program.output(), kCaptured);
-      ASSERT_EQ(run("printf '%s' '" + text + "' | xclip -selection clipboard >/dev/null 2>&1"), 0);
-      ASSERT_TRUE(waitUntil([&] {
-        program.readAvailable();
-        return count(program.output(), kCaptured) > before;
-      })) << program.output();
-    }
-  }
-
-  static constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
-  std::filesystem::path userHome_;
-};
 
 TEST_F(ProgramTest, RecordsCopiesAnswersTheShortcutAndEndsCleanly) {
   ChildProcess program = startProgram();
@@ -148,69 +109,6 @@ TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {
   EXPECT_TRUE(waitFor(program, "ravelstash: cannot open the X display; is DISPLAY set?"));
 }
 
-// Under a window manager, with a test window as the program in front.
-class DesktopTest : public ProgramTest {
- protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    startWindowManager();
-    editor_ = client->createWindow();
-    ASSERT_TRUE(client->waitUntil([&] { return client->focus() == editor_; }, kGenerous))
-        << "openbox focuses new windows";
-    // Away from the test window, so that the panel does not cover it.
-    ASSERT_EQ(run("xdotool mousemove 600 400"), 0);
-  }
-
-  void openPanel() {
-    ASSERT_EQ(run("xdotool key ctrl+super+v"), 0);
-    ASSERT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
-  }
-
-  bool panelCloses() {
-    return waitUntil([] { return !visibleWindow("Clipboard History"); });
-  }
-
-  // Whether the test window receives Ctrl+V, with Ctrl and nothing else held.
-  bool editorReceivesPaste() {
-    constexpr xcb_keycode_t kVKey = 55;
-    const bool pasted = client->waitUntil(
-        [&] {
-          return std::ranges::any_of(client->keyPresses, [&](const xcb_key_press_event_t& press) {
-            return press.detail == kVKey && press.event == editor_ &&
-                   press.state == XCB_MOD_MASK_CONTROL;
-          });
-        },
-        kGenerous);
-    client->keyPresses.clear();
-    return pasted;
-  }
-
-  // The visible panel's geometry as xdotool reports it: X, Y, WIDTH, HEIGHT.
-  std::map<std::string, int> panelGeometry() {
-    ChildProcess geometry({"sh", "-c",
-                           "xdotool search --onlyvisible --name '^Clipboard History$' "
-                           "getwindowgeometry --shell"});
-    waitUntil([&] { return !geometry.readAvailable(); });
-    std::map<std::string, int> values;
-    std::istringstream lines(geometry.output());
-    for (std::string line; std::getline(lines, line);) {
-      const auto equals = line.find('=');
-      if (equals != std::string::npos)
-        values[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
-    }
-    return values;
-  }
-
-  std::string panelProperty(const std::string& name) {
-    ChildProcess property(
-        {"sh", "-c",
-         "xprop -id $(xdotool search --onlyvisible --name '^Clipboard History$') " + name});
-    waitUntil([&] { return !property.readAvailable(); });
-    return property.output();
-  }
-
-  xcb_window_t editor_ = XCB_WINDOW_NONE;
-};
 
 TEST_F(DesktopTest, TrayIconOpensTheHistoryAndItsMenuTheSettings) {
   ChildProcess tray(

@@ -28,6 +28,16 @@ TEST_F(ChangeCountTest, EachCopyAndEachOwnerLeavingIsOneChange) {
   EXPECT_EQ(waitForChange(start + 2), start + 3);
   EXPECT_THAT(pasteboard->types(), IsEmpty());
   EXPECT_THAT(pasteboard->pasteboardItems(), IsEmpty());
+  EXPECT_FALSE(pasteboard->ownerLeftAt(start + 2)) << "a new owner taken for one that left";
+  EXPECT_TRUE(pasteboard->ownerLeftAt(start + 3));
+
+  // A program that empties the clipboard on purpose has not left.
+  const ChildProcess third = copyWithXclip("text/plain", "three");
+  auto other = X11Pasteboard::open("");
+  ASSERT_NE(other, nullptr);
+  other->clearContents();
+  EXPECT_EQ(waitForChange(start + 4), start + 5);
+  EXPECT_FALSE(pasteboard->ownerLeftAt(start + 5));
 }
 
 TEST_F(ChangeCountTest, ContentIsValidOnlyUntilItChanges) {
@@ -108,6 +118,10 @@ TEST(X11PasteboardConnection, WithoutXFixesChangesAreFoundByAskingForTheOwner) {
 
   pasteboard->writeObjects({{{"text/plain", Bytes("ours")}}});
   EXPECT_EQ(pasteboard->changeCount(), start + 2) << "our own write counts, known at once";
+  // Emptied by a program whose window is still there: cleared on purpose, not left.
+  other->clearContents();
+  EXPECT_EQ(pasteboard->changeCount(), start + 3);
+  EXPECT_FALSE(pasteboard->ownerLeftAt(start + 3));
   setLogChannel(nullptr);
 }
 

@@ -47,9 +47,11 @@ std::vector<xcb_atom_t> RawRequestor::atoms(const std::vector<std::string>& name
   return result;
 }
 
-xcb_window_t RawRequestor::clipboardOwner() {
+xcb_window_t RawRequestor::clipboardOwner() { return ownerOf(clipboard_); }
+
+xcb_window_t RawRequestor::ownerOf(xcb_atom_t selection) {
   Reply<xcb_get_selection_owner_reply_t> reply(
-      xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, clipboard_),
+      xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection),
                                     nullptr),
       &std::free);
   return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
@@ -85,6 +87,13 @@ std::optional<RawRequestor::Property> RawRequestor::property(xcb_atom_t property
 std::optional<xcb_atom_t> RawRequestor::convert(xcb_atom_t target, xcb_atom_t property,
                                                 xcb_timestamp_t time) {
   xcb_convert_selection(connection_, window_, clipboard_, target, property, time);
+  xcb_flush(connection_);
+  return awaitNotify(target);
+}
+
+std::optional<xcb_atom_t> RawRequestor::convertSelection(xcb_atom_t selection, xcb_atom_t target,
+                                                         xcb_atom_t property) {
+  xcb_convert_selection(connection_, window_, selection, target, property, XCB_CURRENT_TIME);
   xcb_flush(connection_);
   return awaitNotify(target);
 }
@@ -135,6 +144,7 @@ bool RawRequestor::waitFor(const std::function<bool(const xcb_generic_event_t&)>
   const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
   while (std::chrono::steady_clock::now() < deadline) {
     serving_.processEvents();
+    if (whileWaiting) whileWaiting();
     while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
       Reply<xcb_generic_event_t> event(raw, &std::free);
       if (wanted(*event)) return true;

@@ -31,6 +31,7 @@ class RawRequestor {
   xcb_atom_t atom(const std::string& name);
   std::vector<xcb_atom_t> atoms(const std::vector<std::string>& names);
   xcb_window_t clipboardOwner();
+  xcb_window_t ownerOf(xcb_atom_t selection);
 
   void setProperty(xcb_atom_t property, xcb_atom_t type, std::uint8_t format,
                    const std::string& bytes);
@@ -42,12 +43,18 @@ class RawRequestor {
   // (None: refused), or absent when no answer came.
   std::optional<xcb_atom_t> convert(xcb_atom_t target, xcb_atom_t property,
                                     xcb_timestamp_t time = XCB_CURRENT_TIME);
+  // The same for another selection.
+  std::optional<xcb_atom_t> convertSelection(xcb_atom_t selection, xcb_atom_t target,
+                                             xcb_atom_t property);
   // Sends a SelectionRequest straight to `owner`, as if it still owned CLIPBOARD.
   std::optional<xcb_atom_t> requestFrom(xcb_window_t owner, xcb_atom_t target, xcb_atom_t property);
   // Waits until `property` of our window gets a new value.
   bool waitForNewValue(xcb_atom_t property);
   // Deletes `property` and destroys our window in one go, as a requestor that quits mid-INCR.
   void deleteAndVanish(xcb_atom_t property);
+
+  // Runs on every turn of a wait, beside the serving pasteboard's events.
+  std::function<void()> whileWaiting;
 
  private:
   std::optional<xcb_atom_t> awaitNotify(xcb_atom_t target);

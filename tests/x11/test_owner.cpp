@@ -17,8 +17,9 @@
 //   --exit-after N        exit after N INCR chunks
 //   --no-targets          never answer TARGETS        --targets-format N  serve TARGETS as format N
 //   --bogus-target        list an atom the server does not know in TARGETS
+//   --selection NAME      own NAME instead of CLIPBOARD (another clipboard manager's selection)
 //
-// Prints "ready" once it owns CLIPBOARD and "complete TYPE" (its first 256 bytes) after each
+// Prints "ready" once it owns its selection and "complete TYPE" (its first 256 bytes) after each
 // finished INCR transfer; exits when another client takes CLIPBOARD.
 #include <xcb/xcb.h>
 
@@ -65,6 +66,7 @@ struct Options {
   bool noTargets = false;
   std::uint8_t targetsFormat = 32;
   bool bogusTarget = false;
+  std::string selection = "CLIPBOARD";
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -153,6 +155,8 @@ Options parse(int argc, char** argv) {
       options.targetsFormat = static_cast<std::uint8_t>(std::stoi(value()));
     } else if (flag == "--bogus-target") {
       options.bogusTarget = true;
+    } else if (flag == "--selection") {
+      options.selection = value();
     } else {
       fail("unknown option " + flag);
     }
@@ -192,7 +196,7 @@ class Owner {
     window_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    clipboard_ = atom("CLIPBOARD");
+    clipboard_ = atom(options_.selection);
     targets_ = atom("TARGETS");
     incr_ = atom("INCR");
     maxRequestBytes_ = xcb_get_maximum_request_length(connection_) * 4 - 24;
@@ -205,7 +209,7 @@ class Owner {
     xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr);
-    if (owner == nullptr || owner->owner != window_) fail("could not own CLIPBOARD");
+    if (owner == nullptr || owner->owner != window_) fail("could not own " + options_.selection);
     std::free(owner);
     std::printf("ready\n");
     std::fflush(stdout);

@@ -78,7 +78,7 @@ void ClipboardManagerSelection::release() {
   owning_ = false;
   if (currentOwner() == connection_.window()) {
     xcb_set_selection_owner(connection_.get(), XCB_WINDOW_NONE, selection_, ownedSince_);
-    connection_.flush();
+    connection_.sync();  // gone for every other client once this returns
   }
 }
 
