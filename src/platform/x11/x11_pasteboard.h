@@ -76,6 +76,9 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   // Owns the clipboard with the entry, unless it has no representation at all.
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
+  // Owns PRIMARY with the entry we serve as CLIPBOARD. XFixes reports of PRIMARY are not
+  // watched, so this is no change.
+  bool offerClipboardAsPrimary() override;
 
  private:
   class OwnItem;
@@ -93,6 +96,7 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   std::unique_ptr<SelectionWatcher> watcher_;
   SelectionRequestor requestor_;
   SelectionOwner owner_;
+  SelectionOwner primaryOwner_;  // only while a paste needs PRIMARY, until the next clearing
   std::int64_t contentCount_ = -1;
   std::unique_ptr<SelectionContent> content_;  // the content of change contentCount_
   // Used on the capture thread only, made there on first use.
