@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Whatever was readable before an assignment is still there after it.
   const auto sizeBefore = store.objectForKey("maxItemSizeMB");
   const auto autoPasteBefore = store.objectForKey("autoPaste");
+  const auto keystrokesBefore = store.tableForKey("pasteKeystrokes");
   settings.maxItems = maxItems == 1 ? 2 : 1;
   JsonDefaultsStore reloaded(file);
   const auto written = reloaded.objectForKey("maxItems");
@@ -61,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (reloaded.objectForKey("maxItemSizeMB") != sizeBefore) std::abort();
   if (reloaded.objectForKey("autoPaste") != autoPasteBefore) std::abort();
+  if (reloaded.tableForKey("pasteKeystrokes") != keystrokesBefore) std::abort();
   return 0;
 }

@@ -2,8 +2,10 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
+#include "paste/paste_keystroke_choice.h"
 #include "platform/input_synthesizer.h"
 #include "platform/log.h"
+#include "platform/pasteboard.h"
 #include "settings/settings.h"
 #include "shortcut/key_display.h"
 
@@ -22,6 +24,8 @@ constexpr std::uint32_t kHoldingModifiers = modifier_flags::kShift | modifier_fl
                                             modifier_flags::kOption | modifier_flags::kCommand;
 // The V key position, for layouts where no key types "v".
 constexpr std::uint16_t kFallbackVKey = 9;
+// Insert (Help on the layout the key codes come from) types nothing, so no layout moves it.
+constexpr std::uint16_t kInsertKey = 114;
 
 }  // namespace
 
@@ -63,9 +67,42 @@ void PasteService::schedulePaste(Deadline deadline, Seconds delay) {
 }
 
 void PasteService::postCommandV() {
-  const std::uint16_t vKey = KeyDisplay::keyCode("v", services_.layout).value_or(kFallbackVKey);
-  if (!services_.input.postKeyStroke(vKey, modifier_flags::kCommand)) {
-    kLog.error("Failed to create synthetic \u2318V event");
+  // The window that gets the keystroke is the one in front now, after the activation.
+  const std::optional<WindowRef> front = services_.workspace.frontmostWindow();
+  const std::vector<std::string> classNames =
+      front ? services_.workspace.windowClassNames(*front) : std::vector<std::string>{};
+  const PasteKeystroke keystroke = choosePasteKeystroke(classNames, settings_.pasteKeystrokes());
+  const std::string windowClass =
+      classNames.empty() ? "unknown" : "\"" + loggableText(classNames.back(), 64) + '"';
+  kLog.debug("Pasting with " + std::string(pasteKeystrokeName(keystroke)) +
+             " into a window of class " + windowClass);
+
+  bool posted = false;
+  switch (keystroke) {
+    case PasteKeystroke::ctrlV:
+    case PasteKeystroke::ctrlShiftV: {
+      const std::uint16_t vKey = KeyDisplay::keyCode("v", services_.layout).value_or(kFallbackVKey);
+      const std::uint32_t shift =
+          keystroke == PasteKeystroke::ctrlShiftV ? modifier_flags::kShift : 0;
+      posted = services_.input.postKeyStroke(vKey, modifier_flags::kCommand | shift);
+      break;
+    }
+    case PasteKeystroke::shiftInsert:
+      // Shift+Insert pastes the primary selection: it must hold the entry too.
+      if (!services_.pasteboard.offerClipboardAsPrimary()) {
+        kLog.error("Could not offer the item as the primary selection; not pasting");
+        return;
+      }
+      posted = services_.input.postKeyStroke(kInsertKey, modifier_flags::kShift);
+      break;
+  }
+  if (!posted) {
+    if (keystroke == PasteKeystroke::ctrlV) {
+      kLog.error("Failed to create synthetic \u2318V event");
+    } else {
+      kLog.error("Failed to create synthetic " + std::string(pasteKeystrokeName(keystroke)) +
+                 " event");
+    }
   }
 }
 

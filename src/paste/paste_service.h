@@ -17,6 +17,7 @@ class ClipboardMonitor;
 class HistoryStore;
 class InputSynthesizer;
 class KeyboardLayout;
+class Pasteboard;
 class Settings;
 
 struct PasteServices {
@@ -24,6 +25,8 @@ struct PasteServices {
   Workspace& workspace;
   KeyboardLayout& layout;
   MainQueue& queue;
+  // For the primary selection, which xterm's Shift+Insert pastes.
+  Pasteboard& pasteboard;
 };
 
 class PasteService {
@@ -32,7 +35,8 @@ class PasteService {
                const PasteServices& services);
 
   // Writes the entry back and, when auto-paste is on and allowed, activates `target` and
-  // types Ctrl+V once the user has let go of the modifier keys (or after a second).
+  // types the paste keystroke of the window then in front (Ctrl+V, or what its class asks for)
+  // once the user has let go of the modifier keys (or after a second).
   void copyAndPaste(const ClipboardItem& item, std::optional<WindowRef> target);
 
   // Writes the entry back without it being recorded again, and moves it to the front.

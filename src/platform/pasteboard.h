@@ -87,6 +87,12 @@ class Pasteboard {
   // Writes one clipboard item per inner list, its representations in the given order. The
   // `changeCount` read right after is the count of this write.
   virtual void writeObjects(const std::vector<std::vector<Representation>>& items) = 0;
+
+  // Offers what this program last wrote to the clipboard as the primary selection too (what
+  // Shift+Insert and the middle button paste on X11), served the same way, until the clipboard
+  // is next cleared; that is no change of the clipboard. False when the clipboard no longer holds
+  // our write or the primary selection could not be taken.
+  virtual bool offerClipboardAsPrimary() = 0;
 };
 
 }  // namespace ravelstash

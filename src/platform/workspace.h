@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace ravelstash {
 
@@ -24,6 +26,11 @@ class Workspace {
 
   // Brings the window to the front and gives it the keyboard; the outcome is not reported.
   virtual void activate(WindowRef window) = 0;
+
+  // The names that tell which program the window belongs to: on X11 WM_CLASS's instance and
+  // class name, on Wayland the app_id. Empty when they cannot be read (none set, the window
+  // gone, a malformed property).
+  virtual std::vector<std::string> windowClassNames(WindowRef window) = 0;
 
   // The system alert sound.
   virtual void beep() = 0;

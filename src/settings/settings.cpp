@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <vector>
 
 #include "platform/defaults_store.h"
+#include "platform/log.h"
 #include "platform/login_items.h"
 
 namespace ravelstash {
@@ -17,6 +19,12 @@ constexpr const char* kHotkeyKeyCodeKey = "hotkeyKeyCode";
 constexpr const char* kHotkeyModifiersKey = "hotkeyModifiers";
 constexpr const char* kAutoPasteKey = "autoPaste";
 constexpr const char* kKeepClipboardContentKey = "keepClipboardContent";
+constexpr const char* kPasteKeystrokesKey = "pasteKeystrokes";
+
+const Logger kLog("settings");
+
+// Skipped entries the log names; the rest are counted.
+constexpr std::size_t kNamedSkips = 5;
 
 constexpr std::int64_t kDefaultMaxItems = 10;
 constexpr std::int64_t kDefaultMaxItemSizeMB = 20;
@@ -59,6 +67,52 @@ Hotkey loadHotkey(DefaultsStore& defaults) {
     return kDefaultHotkey;
   }
   return {static_cast<std::uint32_t>(*keyCode), static_cast<std::uint32_t>(*modifiers)};
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The user's own entries: every well-formed one is kept whatever is wrong with the others, and
+// what was skipped is said in one line.
+Settings::PasteKeystrokes loadPasteKeystrokes(DefaultsStore& defaults) {
+  Settings::PasteKeystrokes keystrokes;
+  const std::optional<DefaultsTable> table = defaults.tableForKey(kPasteKeystrokesKey);
+  if (!table) {
+    if (defaults.objectForKey(kPasteKeystrokesKey)) {
+      kLog.error(std::string(kPasteKeystrokesKey) +
+                 " in the settings is not an object of window classes; using the built-in paste "
+                 "keystrokes");
+    }
+    return keystrokes;
+  }
+  std::vector<std::string> skipped;
+  for (const auto& [windowClass, value] : *table) {
+    const auto* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    const std::optional<PasteKeystroke> keystroke =
+        text ? parsePasteKeystroke(*text) : std::nullopt;
+    if (windowClass.empty() || !keystroke) {
+      skipped.push_back(windowClass);
+      continue;
+    }
+    keystrokes.insert_or_assign(lowerAscii(windowClass), *keystroke);
+  }
+  if (!skipped.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < std::min(skipped.size(), kNamedSkips); ++i) {
+      names += (i == 0 ? "\"" : ", \"") + loggableText(skipped[i], 64) + '"';
+    }
+    if (skipped.size() > kNamedSkips) {
+      names += " and " + std::to_string(skipped.size() - kNamedSkips) + " more";
+    }
+    kLog.error("Skipped paste keystrokes in the settings for window classes " + names +
+               ": each must be a non-empty class naming \"ctrl+v\", \"ctrl+shift+v\" or "
+               "\"shift+insert\"");
+  }
+  return keystrokes;
 }
 
 }  // namespace
@@ -105,7 +159,8 @@ Settings::Settings(DefaultsStore& defaults, LoginItems& loginItems)
           [this](bool value) { defaults_.setBool(kKeepClipboardContentKey, value); }),
       isRecordingShortcut(*this, false),
       defaults_(defaults),
-      loginItems_(loginItems) {}
+      loginItems_(loginItems),
+      pasteKeystrokes_(loadPasteKeystrokes(defaults)) {}
 
 std::optional<std::string> Settings::setLaunchAtLogin(bool enabled) {
   auto error = enabled ? loginItems_.registerItem() : loginItems_.unregisterItem();

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "settings/hotkey.h"
 #include "settings/observable.h"
+#include "settings/paste_keystroke.h"
 
 namespace ravelstash {
 
@@ -41,9 +44,15 @@ class Settings : public ObservableObject {
 
   LoginItems& loginItems() { return loginItems_; }
 
+  // Window class (lower case) to the keystroke that pastes into it, as the user wrote them in
+  // the settings file; read at start. Malformed entries are left out, and logged once.
+  using PasteKeystrokes = std::map<std::string, PasteKeystroke, std::less<>>;
+  const PasteKeystrokes& pasteKeystrokes() const { return pasteKeystrokes_; }
+
  private:
   DefaultsStore& defaults_;
   LoginItems& loginItems_;
+  PasteKeystrokes pasteKeystrokes_;
 };
 
 }  // namespace ravelstash

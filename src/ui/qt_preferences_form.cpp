@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "preferences/preferences_view.h"
+#include "settings/paste_keystroke.h"
 #include "settings/settings.h"
 #include "shortcut/shortcut_recorder.h"
 #include "ui/panel_style.h"
@@ -116,9 +117,18 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   permissionsText->setSpacing(2);
   accessibilityText_ = new QLabel(permissions);
   permissionsText->addWidget(accessibilityText_);
+  // Names the keystrokes that auto-paste types, so that the user knows what the permission is
+  // used for, and what a terminal gets.
+  const auto name = [](PasteKeystroke keystroke) {
+    return QString::fromUtf8(pasteKeystrokeName(keystroke).data(),
+                             static_cast<qsizetype>(pasteKeystrokeName(keystroke).size()));
+  };
   permissionsText->addWidget(caption(
-      "Only needed for automatic pasting. The app never asks for it on its own \u2014 use the "
-      "button here if you want auto-paste.",
+      QString("Only needed for automatic pasting, which types %1 into the window in front (%2 "
+              "into terminals, %3 into xterm and urxvt). The app never asks for it on its own "
+              "\u2014 use the button here if you want auto-paste.")
+          .arg(name(PasteKeystroke::ctrlV), name(PasteKeystroke::ctrlShiftV),
+               name(PasteKeystroke::shiftInsert)),
       permissions));
   permissionsRow->addLayout(permissionsText, 1);
   enable_ = new QPushButton("Enable\u2026", permissions);

@@ -33,7 +33,8 @@ class PasteFixture : public CaptureFixture {
   FakeInputSynthesizer input_{[this] { return queue_.now(); }};
   FakeWorkspace workspace_;
   FakeKeyboardLayout layout_;
-  PasteService paste_{monitor_, store_, settings_, {input_, workspace_, layout_, queue_}};
+  PasteService paste_{
+      monitor_, store_, settings_, {input_, workspace_, layout_, queue_, pasteboard_}};
 };
 
 }  // namespace ravelstash

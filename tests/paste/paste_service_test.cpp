@@ -151,7 +151,91 @@ TEST_F(PasteServiceTest, FailureToTypeIsLogged) {
   queue_.advance(Seconds(1));
   EXPECT_EQ(log_.lines(),
             (std::vector<FakeLog::Line>{
+                {LogLevel::debug, "paste", "Pasting with Ctrl+V into a window of class unknown"},
                 {LogLevel::error, "paste", "Failed to create synthetic \u2318V event"}}));
+
+  workspace_.front = WindowRef{3};
+  workspace_.classNames[3] = {"konsole", "konsole"};
+  log_.clear();
+  paste_.copyAndPaste(store_.items.get()[0], std::nullopt);
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(log_.lines().back(), (FakeLog::Line{LogLevel::error, "paste",
+                                                "Failed to create synthetic Ctrl+Shift+V event"}));
+}
+
+// The keystroke is chosen for the window that gets it: the one in front once the target was
+// activated. Only Shift+Insert, which pastes the primary selection, has the entry put there.
+TEST_F(PasteServiceTest, TypesTheKeystrokeTheWindowInFrontPastesWith) {
+  struct Case {
+    const char* name;
+    std::optional<std::vector<std::string>> classNames;  // absent: no class to read
+    std::uint16_t keyCode;
+    std::uint32_t flags;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"ordinary window",
+       {{"gedit", "Gedit"}},
+       9,
+       kCommand,
+       "Ctrl+V into a window of class \"Gedit\""},
+      {"VTE terminal",
+       {{"lxterminal", "Lxterminal"}},
+       9,
+       kCommand | kShift,
+       "Ctrl+Shift+V into a window of class \"Lxterminal\""},
+      {"xterm", {{"xterm", "XTerm"}}, 114, kShift, "Shift+Insert into a window of class \"XTerm\""},
+      {"urxvt", {{"urxvt", "URxvt"}}, 114, kShift, "Shift+Insert into a window of class \"URxvt\""},
+      {"class unreadable", std::nullopt, 9, kCommand, "Ctrl+V into a window of class unknown"},
+      {"a class name with control bytes",
+       {{"x\x1b[2Jy"}},
+       9,
+       kCommand,
+       "Ctrl+V into a window of class \"x\\x1b[2Jy\""},
+  };
+  copy({{{"UTF8_STRING", "entry"}, {"text/html", "<b>entry</b>"}}});
+  const ClipboardItem entry = store_.items.get()[0];
+  constexpr WindowRef kTarget{7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    workspace_.front = WindowRef{1};
+    workspace_.classNames.clear();
+    workspace_.classNames[1] = {"xterm", "XTerm"};  // in front only until the target is activated
+    if (c.classNames) workspace_.classNames[kTarget.id] = *c.classNames;
+    input_.strokes.clear();
+    log_.clear();
+
+    paste_.copyAndPaste(entry, kTarget);
+    queue_.advance(Seconds(1));
+    ASSERT_EQ(input_.strokes.size(), 1u);
+    EXPECT_EQ(input_.strokes[0].keyCode, c.keyCode);
+    EXPECT_EQ(input_.strokes[0].modifierFlags, c.flags);
+    EXPECT_EQ(log_.lines(),
+              (std::vector<FakeLog::Line>{{LogLevel::debug, "paste", "Pasting with " + c.logged}}));
+    const std::vector<FakePasteboard::Item> expectedPrimary =
+        c.keyCode == 114 ? std::vector<FakePasteboard::Item>{{{"UTF8_STRING", "entry"},
+                                                              {"text/html", "<b>entry</b>"}}}
+                         : std::vector<FakePasteboard::Item>{};
+    EXPECT_EQ(pasteboard_.primary(), expectedPrimary);
+    EXPECT_EQ(store_.items.get().size(), 1u) << "the primary selection is no copy to record";
+  }
+}
+
+// Shift+Insert would paste whatever the primary selection holds: once another program replaced
+// the entry on the clipboard, nothing is typed.
+TEST_F(PasteServiceTest, NoShiftInsertOnceTheClipboardNoLongerHoldsTheEntry) {
+  copy({{{"UTF8_STRING", "entry"}}});
+  workspace_.front = WindowRef{4};
+  workspace_.classNames[4] = {"xterm", "XTerm"};
+  paste_.copyAndPaste(store_.items.get()[0], WindowRef{4});
+  pasteboard_.setContents({{{"UTF8_STRING", "someone else's"}}});
+  log_.clear();
+  queue_.advance(Seconds(1));
+  EXPECT_TRUE(input_.strokes.empty());
+  EXPECT_TRUE(pasteboard_.primary().empty());
+  EXPECT_EQ(log_.lines().back(),
+            (FakeLog::Line{LogLevel::error, "paste",
+                           "Could not offer the item as the primary selection; not pasting"}));
 }
 
 }  // namespace

@@ -99,6 +99,27 @@ TEST_F(JsonDefaultsStoreTest, ValuesFromOtherWritersKeepTheirTypeOrAreAbsent) {
   EXPECT_EQ(settingsErrors(), 0u);
 }
 
+// The user's table, as the settings file holds it, and what it gives when it is not one.
+TEST_F(JsonDefaultsStoreTest, TablesGiveTheirMembersScalarsOnly) {
+  writeFile(R"({"pasteKeystrokes": {"XTerm": "ctrl+v", "n": 3, "list": ["a"], "o": {"a": 1}},
+                "text": "x", "empty": {}, "autoPaste": false})");
+  JsonDefaultsStore store(file_);
+  EXPECT_EQ(store.tableForKey("pasteKeystrokes"), (DefaultsTable{{"XTerm", std::string("ctrl+v")},
+                                                                 {"list", std::nullopt},
+                                                                 {"n", std::int64_t{3}},
+                                                                 {"o", std::nullopt}}));
+  EXPECT_EQ(store.tableForKey("empty"), DefaultsTable{});
+  EXPECT_EQ(store.tableForKey("text"), std::nullopt);
+  EXPECT_EQ(store.tableForKey("missing"), std::nullopt);
+  EXPECT_EQ(store.objectForKey("pasteKeystrokes"), std::nullopt);
+
+  // The program's own writes keep the user's table as it was.
+  store.setBool("autoPaste", true);
+  EXPECT_EQ(Json::parse(readFile())["pasteKeystrokes"],
+            Json::parse(R"({"XTerm": "ctrl+v", "n": 3, "list": ["a"], "o": {"a": 1}})"));
+  EXPECT_EQ(settingsErrors(), 0u);
+}
+
 TEST_F(JsonDefaultsStoreTest, KeysOfOthersSurviveAWrite) {
   writeFile(R"({"theme": "dark", "nested": {"list": [1, 2.5, "x"]}, "maxItems": 3})");
   JsonDefaultsStore store(file_);

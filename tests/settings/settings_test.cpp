@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_defaults_store.h"
+#include "support/fake_log.h"
 #include "support/fake_login_items.h"
 
 namespace ravelstash {
@@ -65,6 +66,58 @@ TEST(Settings, LoadRules) {
     EXPECT_FALSE(settings.isRecordingShortcut.get());
     EXPECT_EQ(defaults.writeCount(), 0u) << "nothing is written while loading";
   }
+}
+
+TEST(Settings, PasteKeystrokesKeepEveryWellFormedEntryAndSayOnceWhatWasSkipped) {
+  using enum PasteKeystroke;
+  FakeLog log;
+  FakeDefaultsStore defaults({{"autoPaste", false}, {"maxItems", std::int64_t{30}}});
+  defaults.tables["pasteKeystrokes"] = {
+      {"Emacs", std::string("ctrl+shift+v")},
+      {"XTerm", std::string("Ctrl+V")},
+      {"", std::string("ctrl+v")},
+      {"gvim", std::string("ctrl+alt+v")},
+      {"kitty", std::int64_t{3}},
+      {"foot", std::nullopt},  // a list or a nested object in the file
+      {"urxvt", std::string("shift+insert")},
+  };
+  FakeLoginItems loginItems;
+  Settings settings(defaults, loginItems);
+  EXPECT_EQ(
+      settings.pasteKeystrokes(),
+      (Settings::PasteKeystrokes{{"emacs", ctrlShiftV}, {"xterm", ctrlV}, {"urxvt", shiftInsert}}));
+  EXPECT_FALSE(settings.autoPaste.get()) << "the other settings load as ever";
+  EXPECT_EQ(settings.maxItems.get(), 30);
+  EXPECT_EQ(log.lines(),
+            (std::vector<FakeLog::Line>{
+                {LogLevel::error, "settings",
+                 "Skipped paste keystrokes in the settings for window classes \"\", \"gvim\", "
+                 "\"kitty\", \"foot\": each must be a non-empty class naming \"ctrl+v\", "
+                 "\"ctrl+shift+v\" or \"shift+insert\""}}));
+
+  // Many bad entries still make one bounded line.
+  FakeDefaultsStore many;
+  for (int i = 0; i < 1000; ++i) {
+    many.tables["pasteKeystrokes"].emplace_back("class" + std::to_string(i), std::string("?"));
+  }
+  log.clear();
+  Settings manyBad(many, loginItems);
+  EXPECT_TRUE(manyBad.pasteKeystrokes().empty());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].message.find("\"class4\" and 995 more:"), std::string::npos)
+      << log.lines()[0].message;
+
+  // Not a table at all: the built-in keystrokes, said once.
+  FakeDefaultsStore notATable({{"pasteKeystrokes", std::string("ctrl+shift+v")}});
+  log.clear();
+  Settings wrongType(notATable, loginItems);
+  EXPECT_TRUE(wrongType.pasteKeystrokes().empty());
+  EXPECT_EQ(
+      log.lines(),
+      (std::vector<FakeLog::Line>{{LogLevel::error, "settings",
+                                   "pasteKeystrokes in the settings is not an object of window "
+                                   "classes; using the built-in paste keystrokes"}}));
+  EXPECT_EQ(notATable.writeCount(), 0u);
 }
 
 class SettingsAssignment : public ::testing::Test {

@@ -8,6 +8,12 @@ std::optional<DefaultsValue> FakeDefaultsStore::objectForKey(std::string_view ke
   return found->second;
 }
 
+std::optional<DefaultsTable> FakeDefaultsStore::tableForKey(std::string_view key) {
+  const auto found = tables.find(key);
+  if (found == tables.end()) return std::nullopt;
+  return found->second;
+}
+
 void FakeDefaultsStore::setInteger(std::string_view key, std::int64_t value) { store(key, value); }
 
 void FakeDefaultsStore::setBool(std::string_view key, bool value) { store(key, value); }

@@ -19,10 +19,14 @@ class FakeDefaultsStore : public DefaultsStore {
   explicit FakeDefaultsStore(Values values) : values_(std::move(values)) {}
 
   std::optional<DefaultsValue> objectForKey(std::string_view key) override;
+  std::optional<DefaultsTable> tableForKey(std::string_view key) override;
   void setInteger(std::string_view key, std::int64_t value) override;
   void setBool(std::string_view key, bool value) override;
 
   const Values& values() const { return values_; }
+
+  // Tables the user wrote into the store; the program never writes one.
+  std::map<std::string, DefaultsTable, std::less<>> tables;
 
   // Every write through the interface, in order.
   const std::vector<std::pair<std::string, DefaultsValue>>& writes() const { return writes_; }

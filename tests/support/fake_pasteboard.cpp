@@ -66,6 +66,7 @@ class FakePasteboard::Observation : public Cancellation {
 
 void FakePasteboard::setContents(std::vector<Item> items) {
   items_ = std::move(items);
+  ownWrite_ = false;
   ++changeCount_;
   changed();
 }
@@ -137,6 +138,8 @@ std::vector<std::unique_ptr<PasteboardItem>> FakePasteboard::pasteboardItems() {
 
 void FakePasteboard::clearContents() {
   items_.clear();
+  primary_.clear();
+  ownWrite_ = false;
   ++changeCount_;
   changed();
 }
@@ -149,6 +152,13 @@ void FakePasteboard::writeObjects(const std::vector<std::vector<Representation>>
     }
     items_.push_back(std::move(item));
   }
+  ownWrite_ = !items_.empty();
+}
+
+bool FakePasteboard::offerClipboardAsPrimary() {
+  if (!ownWrite_) return false;
+  primary_ = items_;
+  return true;
 }
 
 }  // namespace ravelstash

@@ -20,6 +20,7 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   struct Offer {
     std::string type;
     std::optional<std::string> data;
+    bool operator==(const Offer&) const = default;
   };
   using Item = std::vector<Offer>;
 
@@ -56,6 +57,10 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   CancellationHandle offerToKeepContent(KeepRequest request) override;
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
+  bool offerClipboardAsPrimary() override;
+
+  // What the primary selection serves of ours: empty when it is not ours.
+  const std::vector<Item>& primary() const { return primary_; }
 
  private:
   class FakeItem;
@@ -64,6 +69,8 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   void changed();
 
   std::vector<Item> items_;
+  std::vector<Item> primary_;
+  bool ownWrite_ = false;  // whether items_ is what we wrote
   std::vector<std::string> reads_;
   std::int64_t changeCount_ = 0;
   MainQueue* queue_ = nullptr;

@@ -1,6 +1,9 @@
-// FakeWorkspace: a front window that tests set, with a record of activations and beeps.
+// FakeWorkspace: a front window and window classes that tests set, with a record of
+// activations and beeps.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/workspace.h"
@@ -16,9 +19,15 @@ class FakeWorkspace : public Workspace {
     front = window;
   }
   void beep() override { ++beeps; }
+  std::vector<std::string> windowClassNames(WindowRef window) override {
+    const auto found = classNames.find(window.id);
+    return found == classNames.end() ? std::vector<std::string>{} : found->second;
+  }
 
   std::optional<WindowRef> front;
   std::vector<WindowRef> activations;
+  // By window id; a window not listed has no readable class.
+  std::map<std::uint64_t, std::vector<std::string>> classNames;
   int beeps = 0;
 };
 

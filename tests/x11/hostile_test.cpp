@@ -52,7 +52,8 @@ class HostileTest : public MonitorFixture {
     FakeInputSynthesizer input([this] { return queue.now(); });
     FakeWorkspace workspace;
     FakeKeyboardLayout layout;
-    PasteService service(*monitor, *store, settings, {input, workspace, layout, queue});
+    PasteService service(*monitor, *store, settings,
+                         {input, workspace, layout, queue, *pasteboard});
     service.copyToPasteboard(store->items.get().at(0));
   }
 

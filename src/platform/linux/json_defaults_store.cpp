@@ -21,6 +21,30 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 // recurses) must not exhaust the stack.
 constexpr int kMaxNesting = 64;
 
+// JSON integers in the int64 range, booleans, other numbers and strings; anything else is
+// absent.
+std::optional<DefaultsValue> scalar(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_integer:
+      return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: {
+      const auto number = value.get<std::uint64_t>();
+      if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+      }
+      return static_cast<std::int64_t>(number);
+    }
+    case Json::value_t::boolean:
+      return value.get<bool>();
+    case Json::value_t::number_float:
+      return value.get<double>();
+    case Json::value_t::string:
+      return value.get<std::string>();
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 JsonDefaultsStore::JsonDefaultsStore() : JsonDefaultsStore(defaultPath()) {}
@@ -57,26 +81,15 @@ void JsonDefaultsStore::load() {
 std::optional<DefaultsValue> JsonDefaultsStore::objectForKey(std::string_view key) {
   const auto found = values_.find(std::string(key));
   if (found == values_.end()) return std::nullopt;
-  const Json& value = *found;
-  switch (value.type()) {
-    case Json::value_t::number_integer:
-      return value.get<std::int64_t>();
-    case Json::value_t::number_unsigned: {
-      const auto number = value.get<std::uint64_t>();
-      if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return std::nullopt;
-      }
-      return static_cast<std::int64_t>(number);
-    }
-    case Json::value_t::boolean:
-      return value.get<bool>();
-    case Json::value_t::number_float:
-      return value.get<double>();
-    case Json::value_t::string:
-      return value.get<std::string>();
-    default:
-      return std::nullopt;
-  }
+  return scalar(*found);
+}
+
+std::optional<DefaultsTable> JsonDefaultsStore::tableForKey(std::string_view key) {
+  const auto found = values_.find(std::string(key));
+  if (found == values_.end() || !found->is_object()) return std::nullopt;
+  DefaultsTable table;
+  for (const auto& [name, value] : found->items()) table.emplace_back(name, scalar(value));
+  return table;
 }
 
 void JsonDefaultsStore::setInteger(std::string_view key, std::int64_t value) {

@@ -25,6 +25,8 @@ class JsonDefaultsStore : public DefaultsStore {
   // JSON integers in the int64 range, booleans, other numbers and strings; anything else is
   // absent.
   std::optional<DefaultsValue> objectForKey(std::string_view key) override;
+  // A JSON object; its members in the file's order of names.
+  std::optional<DefaultsTable> tableForKey(std::string_view key) override;
 
   // Each writes the whole file at once, keeping keys written by others. A failed write is logged
   // and the value still holds for this run.

@@ -36,7 +36,8 @@ bool earlier(xcb_timestamp_t a, xcb_timestamp_t b) { return static_cast<std::int
 
 }  // namespace
 
-SelectionOwner::SelectionOwner(X11Connection& connection) : connection_(connection) {
+SelectionOwner::SelectionOwner(X11Connection& connection, xcb_atom_t selection)
+    : connection_(connection), selection_(selection) {
   connection_.addHandler(*this);
 }
 
@@ -70,10 +71,10 @@ bool SelectionOwner::own(const std::vector<Representation>& entry) {
   owning_ = true;
 
   xcb_connection_t* c = connection_.get();
-  xcb_set_selection_owner(c, connection_.window(), known.clipboard, *time);
+  xcb_set_selection_owner(c, connection_.window(), selection_, *time);
   // The round trip also means the server's notification of our ownership is in our queue.
   XcbPtr<xcb_get_selection_owner_reply_t> owner{
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, known.clipboard), nullptr)};
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr)};
   if (!owner || owner->owner != connection_.window()) {
     owning_ = false;
     entry_.clear();
@@ -87,11 +88,10 @@ void SelectionOwner::release() {
   entry_.clear();
   entryAtoms_.clear();
   xcb_connection_t* c = connection_.get();
-  const xcb_atom_t clipboard = connection_.atoms().clipboard;
-  xcb_set_selection_owner(c, XCB_WINDOW_NONE, clipboard, XCB_CURRENT_TIME);
+  xcb_set_selection_owner(c, XCB_WINDOW_NONE, selection_, XCB_CURRENT_TIME);
   // As in `own`: after the round trip the notification of this change is in our queue.
   XcbPtr<xcb_get_selection_owner_reply_t> owner{
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr)};
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr)};
 }
 
 void SelectionOwner::handleEvent(const xcb_generic_event_t& event) {
@@ -105,14 +105,14 @@ void SelectionOwner::handleEvent(const xcb_generic_event_t& event) {
       return;
     }
     case XCB_SELECTION_REQUEST: {
-      // Other selections of our window have handlers of their own.
       const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
-      if (request.selection == connection_.atoms().clipboard) answer(request);
+      // Another selection's owner on this window answers it.
+      if (request.selection == selection_) answer(request);
       return;
     }
     case XCB_SELECTION_CLEAR: {
       const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(event);
-      if (clear.owner != window || clear.selection != connection_.atoms().clipboard) return;
+      if (clear.owner != window || clear.selection != selection_) return;
       // A clear older than our ownership belongs to an earlier one.
       if (owning_ && !earlier(clear.time, ownedSince_)) {
         owning_ = false;
@@ -141,7 +141,7 @@ void SelectionOwner::answer(const xcb_selection_request_event_t& request) {
   // Obsolete requestors name no property and expect the target's name to be used.
   const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
   const bool current = owning_ && request.owner == connection_.window() &&
-                       request.selection == atoms.clipboard &&
+                       request.selection == selection_ &&
                        (request.time == XCB_CURRENT_TIME || !earlier(request.time, ownedSince_));
   bool converted = false;
   if (current && request.target == atoms.multiple) {

@@ -1,4 +1,5 @@
-// SelectionOwner: serves an entry this program wrote, as the CLIPBOARD owner, INCR included.
+// SelectionOwner: serves an entry this program wrote, as the owner of one selection (CLIPBOARD or
+// PRIMARY), INCR included.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -21,20 +22,21 @@ class SelectionOwner : public X11EventHandler {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit SelectionOwner(X11Connection& connection);
+  // Owns `selection` when asked to; requests for other selections are left to their owners.
+  SelectionOwner(X11Connection& connection, xcb_atom_t selection);
   ~SelectionOwner() override;
   SelectionOwner(const SelectionOwner&) = delete;
   SelectionOwner& operator=(const SelectionOwner&) = delete;
 
-  // Becomes the CLIPBOARD owner serving `entry` (the first of equal types; protocol targets and
+  // Becomes the selection's owner serving `entry` (the first of equal types; protocol targets and
   // unnamed types are left out: we serve those ourselves). False when the server did not make
   // us the owner.
   bool own(const std::vector<Representation>& entry);
-  // Leaves CLIPBOARD without an owner, whoever held it: an empty clipboard.
+  // Leaves the selection without an owner, whoever held it: an empty clipboard.
   void release();
-  // From a successful `own` until another owner takes CLIPBOARD or `release`.
+  // From a successful `own` until another owner takes the selection or `release`.
   bool owns() const { return owning_; }
-  // What we serve while we own CLIPBOARD, in the order we offer it.
+  // What we serve while we own the selection, in the order we offer it.
   const std::vector<Representation>& entry() const { return entry_; }
   // Forgets INCR transfers whose requestor has not read on for a while; also done on events.
   void dropStalledTransfers();
@@ -64,6 +66,7 @@ class SelectionOwner : public X11EventHandler {
   void dropTransfersTo(xcb_window_t requestor);
 
   X11Connection& connection_;
+  xcb_atom_t selection_;
   bool owning_ = false;
   xcb_timestamp_t ownedSince_ = 0;
   std::vector<Representation> entry_;

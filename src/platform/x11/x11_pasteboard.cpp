@@ -135,7 +135,8 @@ X11Pasteboard::X11Pasteboard(std::string displayName, X11CaptureLimits limits,
       connection_(std::move(connection)),
       watcher_(std::move(watcher)),
       requestor_(*connection_),
-      owner_(*connection_),
+      owner_(*connection_, connection_->atoms().clipboard),
+      primaryOwner_(*connection_, XCB_ATOM_PRIMARY),
       manager_(*connection_) {}
 
 X11Pasteboard::~X11Pasteboard() = default;
@@ -146,6 +147,7 @@ void X11Pasteboard::processEvents() {
   connection_->processEvents();
   // A requestor that stops reading sends no event; the program's calls are the clock.
   owner_.dropStalledTransfers();
+  primaryOwner_.dropStalledTransfers();
 }
 
 int X11Pasteboard::captureDescriptor() const { return captureThread_.fileDescriptor(); }
@@ -246,6 +248,9 @@ std::vector<std::unique_ptr<PasteboardItem>> X11Pasteboard::pasteboardItems() {
 
 void X11Pasteboard::clearContents() {
   owner_.release();
+  // Ours was offered for one paste; it must not outlive the entry. A newer owner's stays.
+  processEvents();
+  if (primaryOwner_.owns()) primaryOwner_.release();
   content_.reset();
   processEvents();
 }
@@ -266,6 +271,15 @@ void X11Pasteboard::writeObjects(const std::vector<std::vector<Representation>>&
   if (!owner_.own(entry)) kLogger.error("Could not take ownership of the clipboard");
   content_.reset();
   processEvents();
+}
+
+bool X11Pasteboard::offerClipboardAsPrimary() {
+  processEvents();  // a newer CLIPBOARD owner ends ours first
+  if (!owner_.owns() || owner_.entry().empty()) return false;
+  const bool owned = primaryOwner_.own(owner_.entry());
+  processEvents();
+  if (!owned) kLogger.error("Could not take ownership of the primary selection");
+  return owned;
 }
 
 }  // namespace ravelstash

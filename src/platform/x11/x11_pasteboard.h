@@ -81,6 +81,9 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   // Owns the clipboard with the entry, unless it has no representation at all.
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
+  // Owns PRIMARY with the entry we serve as CLIPBOARD. XFixes reports of PRIMARY are not
+  // watched, so this is no change.
+  bool offerClipboardAsPrimary() override;
 
  private:
   class OwnItem;
@@ -99,6 +102,7 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   std::unique_ptr<SelectionWatcher> watcher_;
   SelectionRequestor requestor_;
   SelectionOwner owner_;
+  SelectionOwner primaryOwner_;  // only while a paste needs PRIMARY, until the next clearing
   ClipboardManagerSelection manager_;
   bool toldOfOtherManager_ = false;
   std::int64_t contentCount_ = -1;

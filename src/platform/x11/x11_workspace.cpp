@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/x11/x11_connection.h"
@@ -22,6 +25,10 @@ constexpr std::uint32_t kAddState = 1;
 
 // Window ids have 29 bits; anything wider cannot name a window.
 constexpr std::uint64_t kLargestWindowId = 0x1fffffff;
+
+// WM_CLASS holds two short names; a longer property was not set to tell programs apart, and
+// reading it whole would cost memory without bound.
+constexpr std::uint32_t kMaxClassLongs = 256;
 
 }  // namespace
 
@@ -114,6 +121,34 @@ void X11Workspace::floatOnAllDesktops(xcb_window_t window) {
   // Our requests are on another connection than the toolkit's map: let them land first.
   connection_.sync();
   connection_.processEvents();
+}
+
+std::vector<std::string> X11Workspace::windowClassNames(WindowRef window) {
+  if (window.id == 0 || window.id > kLargestWindowId) return {};
+  xcb_connection_t* c = connection_.get();
+  xcb_generic_error_t* rawError = nullptr;
+  XcbPtr<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+      c,
+      xcb_get_property(c, 0, static_cast<xcb_window_t>(window.id), XCB_ATOM_WM_CLASS,
+                       XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassLongs),
+      &rawError)};
+  XcbPtr<xcb_generic_error_t> error{rawError};  // BadWindow: the window is gone
+  connection_.processEvents();
+  if (!reply || reply->format != 8 || reply->bytes_after != 0 ||
+      (reply->type != XCB_ATOM_STRING && reply->type != connection_.atom("UTF8_STRING"))) {
+    return {};
+  }
+  const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  const std::string_view value(
+      bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+  // Instance NUL class NUL; empty names say nothing.
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < value.size() && names.size() < 2;) {
+    const std::size_t end = std::min(value.find('\0', start), value.size());
+    if (end > start) names.emplace_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
 }
 
 void X11Workspace::beep() {

@@ -35,6 +35,10 @@ class X11Workspace : public Workspace, public X11EventHandler {
   // raises it and gives it the focus. A window that no longer exists is ignored.
   void activate(WindowRef window) override;
 
+  // WM_CLASS's two names, as STRING or UTF8_STRING. A property that is unreasonably long or
+  // of another type gives none; a name without its terminating NUL still counts.
+  std::vector<std::string> windowClassNames(WindowRef window) override;
+
   void beep() override;
 
   // Whether a compositing manager runs, so that see-through window corners show as such.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/x11/xcb_ptr.h"
 #include "platform/x11/xcb_xkb.h"
@@ -158,6 +161,63 @@ TEST_F(WorkspaceTest, FloatingWindowsStayWhenTheDesktopChangesAndSkipTheTaskbar)
     EXPECT_TRUE(hasState(window, "_NET_WM_STATE_SKIP_PAGER"));
   }
   EXPECT_FALSE(hasState(ordinary, "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+// WM_CLASS as other programs set it, well or badly: a bounded answer, never a long read.
+TEST_F(WorkspaceTest, WindowClassNamesAreWmClassesTwoNames) {
+  using Names = std::vector<std::string>;
+  const auto intern = [&](std::string_view name) {
+    XcbPtr<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+        client->get(), xcb_intern_atom(client->get(), 0, name.size(), name.data()), nullptr)};
+    return reply->atom;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> value;  // absent: no property
+    xcb_atom_t type;
+    std::uint8_t format;
+    Names expected;
+  };
+  const std::string huge = std::string(4096, 'a') + '\0' + "XTerm" + '\0';
+  const std::vector<Case> cases = {
+      {"instance and class",
+       std::string("xterm\0XTerm\0", 12),
+       XCB_ATOM_STRING,
+       8,
+       {"xterm", "XTerm"}},
+      {"class unterminated",
+       std::string("st-256color\0St", 14),
+       XCB_ATOM_STRING,
+       8,
+       {"st-256color", "St"}},
+      {"empty instance", std::string("\0Lxterminal\0", 12), XCB_ATOM_STRING, 8, {"Lxterminal"}},
+      {"more than two names", std::string("a\0b\0c\0", 6), XCB_ATOM_STRING, 8, {"a", "b"}},
+      {"UTF8_STRING",
+       std::string("kitty\0kitty\0", 12),
+       intern("UTF8_STRING"),
+       8,
+       {"kitty", "kitty"}},
+      {"no property", std::nullopt, XCB_ATOM_STRING, 8, {}},
+      {"not a string", std::string("xterm\0XTerm\0", 12), XCB_ATOM_INTEGER, 8, {}},
+      {"format 32", std::string("xtermXTerm\0\0", 12), XCB_ATOM_STRING, 32, {}},
+      {"huge", huge, XCB_ATOM_STRING, 8, {}},
+      {"empty", std::string(), XCB_ATOM_STRING, 8, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const xcb_window_t window = client->createUnmappedWindow();
+    if (c.value) {
+      xcb_change_property(client->get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, c.type,
+                          c.format, static_cast<std::uint32_t>(c.value->size() / (c.format / 8)),
+                          c.value->data());
+    }
+    client->focus();  // a round trip: the property is set once it returns
+    EXPECT_EQ(workspace->windowClassNames(WindowRef{window}), c.expected);
+  }
+  for (const std::uint64_t id :
+       {std::uint64_t{destroyedWindow()}, std::uint64_t{0}, std::uint64_t{1} << 40}) {
+    EXPECT_EQ(workspace->windowClassNames(WindowRef{id}), Names{});
+  }
 }
 
 TEST_F(WorkspaceTest, BeepRingsTheBell) {

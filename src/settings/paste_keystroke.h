@@ -1,0 +1,23 @@
+// PasteKeystroke: the key strokes that paste into another program, and their names in the
+// settings file.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace ravelstash {
+
+enum class PasteKeystroke {
+  ctrlV,       // what ordinary windows paste the clipboard with
+  ctrlShiftV,  // terminal emulators: Ctrl+V is a control character to them
+  shiftInsert  // xterm and urxvt: pastes the primary selection
+};
+
+// "ctrl+v", "ctrl+shift+v" or "shift+insert": any case, modifiers in any order, spaces around
+// the "+" allowed. Absent for anything else.
+std::optional<PasteKeystroke> parsePasteKeystroke(std::string_view text);
+
+// The name the log and the settings window show: "Ctrl+Shift+V".
+std::string_view pasteKeystrokeName(PasteKeystroke keystroke);
+
+}  // namespace ravelstash
