@@ -31,12 +31,12 @@ class PasteService {
   PasteService(ClipboardMonitor& monitor, HistoryStore& store, Settings& settings,
                const PasteServices& services);
 
-  // What of an entry goes on the clipboard.
+  // What of an entry goes on the clipboard: all of it, or its plain text alone. Asked for the
+  // plain text of an entry without one, the service changes nothing and pastes nothing.
   enum class Form { asCaptured, plainText };
 
   // Writes the entry back and, when auto-paste is on and allowed, activates `target` and
-  // types Ctrl+V once the user has let go of the modifier keys (or after a second). An entry
-  // without plain text asked for as plain text changes nothing and pastes nothing.
+  // types Ctrl+V once the user has let go of the modifier keys (or after a second).
   void copyAndPaste(const ClipboardItem& item, std::optional<WindowRef> target,
                     Form form = Form::asCaptured);
 
