@@ -15,8 +15,7 @@ inline constexpr std::string_view kUtf8TextMime = "text/plain;charset=utf-8";
 inline constexpr std::string_view kPlainText = "text/plain";
 
 // How the program offers text of its own, UTF-8 first: readers take the first type they know.
-// Bare "text/plain" is read as UTF-8 by the programs that ask for it before the others (Qt,
-// Wayland clients); GTK and xterm ask for UTF8_STRING first.
+// Bare "text/plain" carries the same UTF-8, as Qt's does.
 inline constexpr std::array<std::string_view, 3> kPlainTextOffer = {"UTF8_STRING", kUtf8TextMime,
                                                                     kPlainText};
 // Latin-1: offered after them, and only when every character has a Latin-1 form. A reader of
