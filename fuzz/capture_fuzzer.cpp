@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capture/clipboard_item.h"
+#include "capture/plain_text.h"
 #include "capture/text_preview.h"
 #include "platform/linux/linux_decoders.h"
 #include "support/fake_pasteboard.h"
@@ -111,6 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image->thumbnail->pixelHeight > 480) {
       std::abort();
     }
+  }
+
+  // What pasting as plain text writes: UTF-8 text exactly for the kinds that promise one, first
+  // under the UTF-8 types.
+  const auto plain = captured->plainText(decoders.richText);
+  if (plain.has_value() != captured->hasPlainText()) std::abort();
+  if (plain) {
+    if (!tp::isValidUtf8(*plain)) std::abort();
+    const auto offer = ravelstash::plain_text::representations(*plain);
+    if (offer.size() < 3 || offer.front().data.view() != *plain) std::abort();
   }
   return 0;
 }

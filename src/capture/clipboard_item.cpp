@@ -135,6 +135,19 @@ std::optional<std::string> text(const std::vector<Representation>& in, RichText&
   return std::nullopt;
 }
 
+// A file's line in a list of paths: its path, unless that cannot stand on a line as text (not
+// UTF-8, or holding a line break or other control character); then its URL, which names the
+// same file in plain characters.
+std::string fileLine(const std::string& url) {
+  if (!equalsIgnoringCase(std::string_view(url).substr(0, 5), "file:")) return url;
+  std::string path = file_urls::path(url);
+  const bool printable = std::none_of(path.begin(), path.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+  return printable && text_preview::isValidUtf8(path) ? path : url;
+}
+
 }  // namespace
 
 std::span<const std::string_view> ClipboardItem::imageTypes() { return types::kImageTypes; }
@@ -181,6 +194,28 @@ std::optional<ClipboardItem> ClipboardItem::capture(PasteboardContent& from, std
   fields->byteCount = total;
   fields->representations = std::move(kept);
   return ClipboardItem(std::move(fields));
+}
+
+bool ClipboardItem::hasPlainText() const {
+  return std::holds_alternative<Kind::Text>(kind().value) ||
+         std::holds_alternative<Kind::Files>(kind().value);
+}
+
+std::optional<std::string> ClipboardItem::plainText(RichText& richText) const {
+  if (const auto* files = std::get_if<Kind::Files>(&kind().value)) {
+    std::string lines;
+    for (const std::string& url : files->urls) {
+      if (!lines.empty()) lines += '\n';
+      lines += fileLine(url);
+    }
+    return lines;
+  }
+  if (!std::holds_alternative<Kind::Text>(kind().value)) return std::nullopt;
+  // The same choice as the preview's: the first pasteboard item that gives a text.
+  for (const auto& list : representations()) {
+    if (auto found = text(list, richText)) return found;
+  }
+  return std::nullopt;
 }
 
 bool ClipboardItem::awaitsDecoding() const {

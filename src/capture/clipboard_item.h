@@ -69,6 +69,14 @@ class ClipboardItem {
   // The classification and preview of representations; used by `capture`.
   static Kind detectKind(const Representations& of, const ContentDecoders& decoders);
 
+  // Whether the entry has a plain text: text and files entries do, images and other content
+  // do not. Decides from the kind alone, without reading the content.
+  bool hasPlainText() const;
+  // The entry's plain text: the text its preview was made from (read with `richText` when only
+  // rich text was offered), or the paths of its files, one per line. Absent for entries
+  // without one.
+  std::optional<std::string> plainText(RichText& richText) const;
+
   // An image kind whose thumbnail is still to be made: the row shows a placeholder.
   bool awaitsDecoding() const;
   // The same entry (id, date, bytes, hash) with another classification.

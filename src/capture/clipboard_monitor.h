@@ -43,6 +43,8 @@ class ClipboardMonitor {
   static std::int64_t budget(std::int64_t maxItemSizeMB);
 
   Pasteboard& pasteboard() { return pasteboard_; }
+  // What captures are classified with: an entry's plain text is read with the same.
+  const ContentDecoders& decoders() const { return decoders_; }
 
   // Puts `items` on the clipboard as the program's own write, which is not recorded: a look
   // that was due first records what the clipboard had before.

@@ -14,6 +14,14 @@ inline constexpr std::array<std::string_view, 2> kUtf8Text = {"public.utf8-plain
 inline constexpr std::string_view kUtf8TextMime = "text/plain;charset=utf-8";
 inline constexpr std::string_view kPlainText = "text/plain";
 
+// How the program offers text of its own, UTF-8 first: readers take the first type they know.
+// Bare "text/plain" carries the same UTF-8, as Qt's does.
+inline constexpr std::array<std::string_view, 3> kPlainTextOffer = {"UTF8_STRING", kUtf8TextMime,
+                                                                    kPlainText};
+// Latin-1: offered after them, and only when every character has a Latin-1 form. A reader of
+// nothing else gets the text whole or not at all, never with '?' in place of characters.
+inline constexpr std::string_view kLatin1Text = "STRING";
+
 inline constexpr std::array<std::string_view, 3> kRtf = {"public.rtf", "text/rtf",
                                                          "application/rtf"};
 inline constexpr std::array<std::string_view, 2> kHtml = {"public.html", "text/html"};

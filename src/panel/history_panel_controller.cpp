@@ -5,7 +5,6 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
-#include "paste/paste_service.h"
 #include "platform/input_synthesizer.h"
 #include "platform/screens.h"
 #include "settings/settings.h"
@@ -46,15 +45,17 @@ HistoryPanelController::HistoryPanelController(HistoryStore& store, Settings& se
       pendingSteps_(services.queue) {
   // The window and its content die with the controller (they are its last member), so the
   // callbacks may hold it directly.
-  panel_ =
-      services.makeWindow(PanelContent{
-                              .store = store_,
-                              .viewModel = viewModel_,
-                              .onSelect = [this](const ClipboardItem& item) { select(item); },
-                              .onDelete = [this](const ClipboardItem& item) { deleteItem(item); },
-                              .onClearAll = [this] { clearAll(); },
-                          },
-                          *this);
+  panel_ = services.makeWindow(
+      PanelContent{
+          .store = store_,
+          .viewModel = viewModel_,
+          .onSelect = [this](const ClipboardItem& item) { select(item); },
+          .onDelete = [this](const ClipboardItem& item) { deleteItem(item); },
+          .onClearAll = [this] { clearAll(); },
+          .onPastePlainText =
+              [this](const ClipboardItem& item) { select(item, PasteService::Form::plainText); },
+      },
+      *this);
   store_.items.publisher()
       .dropFirst()
       .sink([this](const std::vector<ClipboardItem>& next) { keepSelection(next); })
@@ -185,7 +186,11 @@ bool HistoryPanelController::handleKeyDown(const KeyEvent& event) {
       return true;
     case kReturnKey:
     case kEnterKey:
-      if (const auto index = selected()) select(store_.items.get()[*index]);
+      if (const auto index = selected()) {
+        select(store_.items.get()[*index], event.modifierFlags & modifier_flags::kShift
+                                               ? PasteService::Form::plainText
+                                               : PasteService::Form::asCaptured);
+      }
       return true;
     case kDeleteKey:
     case kForwardDeleteKey:
@@ -218,10 +223,15 @@ void HistoryPanelController::moveSelection(int by) {
   viewModel_.selectedIndex = wrap(wrap(current) + by);
 }
 
-void HistoryPanelController::select(ClipboardItem item) {
+void HistoryPanelController::select(ClipboardItem item, PasteService::Form form) {
+  // An image has no plain text: the panel stays open for another choice.
+  if (form == PasteService::Form::plainText && !item.hasPlainText()) {
+    workspace_.beep();
+    return;
+  }
   const auto target = targetApp_;  // hiding forgets it
   hide();
-  pasteService_.copyAndPaste(item, target);
+  pasteService_.copyAndPaste(item, target, form);
 }
 
 void HistoryPanelController::deleteItem(ClipboardItem item) {

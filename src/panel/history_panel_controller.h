@@ -10,6 +10,7 @@
 #include "capture/clipboard_item.h"
 #include "panel/panel_view_model.h"
 #include "panel/panel_window.h"
+#include "paste/paste_service.h"
 #include "platform/deferred_work.h"
 #include "platform/key_event_monitor.h"
 #include "platform/workspace.h"
@@ -20,7 +21,6 @@ namespace ravelstash {
 class ClipboardMonitor;
 class HistoryStore;
 class InputSynthesizer;
-class PasteService;
 class Screens;
 class Settings;
 
@@ -74,7 +74,7 @@ class HistoryPanelController : public PanelWindowDelegate {
 
   // Items are taken by value: the paste service and the store replace the list they came
   // from while using them.
-  void select(ClipboardItem item);
+  void select(ClipboardItem item, PasteService::Form form = PasteService::Form::asCaptured);
   // `delete` is a keyword.
   void deleteItem(ClipboardItem item);
   void clearAll();

@@ -29,6 +29,8 @@ struct PanelContent {
   std::function<void(const ClipboardItem&)> onSelect;
   std::function<void(const ClipboardItem&)> onDelete;
   std::function<void()> onClearAll;
+  // Choose the entry's plain text alone.
+  std::function<void(const ClipboardItem&)> onPastePlainText;
 };
 
 // A frameless, always-on-top tool window on every desktop, without a taskbar entry, that takes

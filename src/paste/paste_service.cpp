@@ -2,6 +2,7 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
+#include "capture/plain_text.h"
 #include "paste/paste_keystroke_choice.h"
 #include "platform/input_synthesizer.h"
 #include "platform/log.h"
@@ -42,8 +43,24 @@ void PasteService::copyToPasteboard(const ClipboardItem& item) {
   store_.moveToFront(item.id());
 }
 
-void PasteService::copyAndPaste(const ClipboardItem& item, std::optional<WindowRef> target) {
-  copyToPasteboard(item);
+bool PasteService::copyPlainTextToPasteboard(const ClipboardItem& item) {
+  const auto text = item.plainText(monitor_.decoders().richText);
+  if (!text) {
+    services_.workspace.beep();
+    return false;
+  }
+  monitor_.writeBack({plain_text::representations(*text)});
+  store_.moveToFront(item.id());
+  return true;
+}
+
+void PasteService::copyAndPaste(const ClipboardItem& item, std::optional<WindowRef> target,
+                                Form form) {
+  if (form == Form::plainText) {
+    if (!copyPlainTextToPasteboard(item)) return;
+  } else {
+    copyToPasteboard(item);
+  }
   if (!settings_.autoPaste) return;
   if (!services_.input.isTrusted()) {
     kLog.info("Auto-paste on but Accessibility not granted; item copied only");

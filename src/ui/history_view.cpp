@@ -96,6 +96,17 @@ constexpr KeyWords kReturn{"\u21A9", "Return"};
 constexpr KeyWords kBackspace{"\u232B", "Backspace"};
 constexpr KeyWords kEscape{"\u238B", "Esc"};
 
+// A hint too wide for one line (the words profile in a wide font) breaks between its groups,
+// never between a key and what it does.
+QString unbrokenGroups(QString hint) {
+  for (qsizetype i = 0; i < hint.size(); ++i) {
+    const bool single = hint[i] == ' ' && (i == 0 || hint[i - 1] != ' ') &&
+                        (i + 1 == hint.size() || hint[i + 1] != ' ');
+    if (single) hint[i] = QChar(0x00A0);
+  }
+  return hint;
+}
+
 }  // namespace
 
 HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
@@ -104,7 +115,8 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
       viewModel_(content.viewModel),
       onSelect_(content.onSelect),
       onDelete_(content.onDelete),
-      onClearAll_(content.onClearAll) {
+      onClearAll_(content.onClearAll),
+      onPastePlainText_(content.onPastePlainText) {
   setFixedWidth(kWidth);
   const QPalette& pal = palette();
 
@@ -213,7 +225,7 @@ void HistoryView::refresh() {
   list_->setVisible(!empty);
   lowerDivider_->setVisible(!empty);
   footer_->setVisible(!empty);
-  footer_->setText(footerText(viewModel_.canAutoPaste));
+  footer_->setText(unbrokenGroups(footerText(viewModel_.canAutoPaste)));
 
   syncRows(items);
   const auto selected = viewModel_.selectedIndex.get();
@@ -324,7 +336,11 @@ QString HistoryView::footerText(bool canAutoPaste, KeyDisplay::Glyphs glyphs) {
     return QString::fromUtf8(words ? key.word : key.symbol);
   };
   const QString gap = "    ";
-  const QString tail = name(kBackspace) + " Delete" + gap + name(kEscape) + " Close";
+  const QString plainText =
+      QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kShift, glyphs)) + name(kReturn) +
+      " Plain Text";
+  const QString tail =
+      plainText + gap + name(kBackspace) + " Delete" + gap + name(kEscape) + " Close";
   if (canAutoPaste) {
     return name(kUp) + (words ? "/" : "") + name(kDown) + " Navigate" + gap + name(kReturn) +
            " Paste" + gap + tail;
@@ -361,7 +377,9 @@ bool HistoryView::eventFilter(QObject* watched, QEvent* event) {
       const bool click = mouse->button() == Qt::LeftButton && pressedRow_ == row &&
                          row->rect().contains(mouse->position().toPoint());
       pressedRow_ = nullptr;
-      if (click && onSelect_) onSelect_(ClipboardItem(row->item()));
+      if (!click) return true;
+      const auto& chosen = mouse->modifiers() & Qt::ShiftModifier ? onPastePlainText_ : onSelect_;
+      if (chosen) chosen(ClipboardItem(row->item()));
       return true;
     }
     case QEvent::MouseButtonDblClick:
@@ -383,6 +401,10 @@ void HistoryView::showContextMenu(ClipboardItemRow* row, QPoint globalPosition) 
   menu->addAction("Paste", this, [this, item] {
     if (onSelect_) onSelect_(item);
   });
+  QAction* plainText = menu->addAction("Paste as Plain Text", this, [this, item] {
+    if (onPastePlainText_) onPastePlainText_(item);
+  });
+  plainText->setEnabled(item.hasPlainText());
   menu->addAction("Delete", this, [this, item] {
     if (onDelete_) onDelete_(item);
   });

@@ -79,6 +79,7 @@ class HistoryView : public QWidget {
   std::function<void(const ClipboardItem&)> onSelect_;
   std::function<void(const ClipboardItem&)> onDelete_;
   std::function<void()> onClearAll_;
+  std::function<void(const ClipboardItem&)> onPastePlainText_;
 
   QPushButton* clearAll_ = nullptr;
   QWidget* emptyState_ = nullptr;

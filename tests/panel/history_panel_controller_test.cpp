@@ -192,6 +192,33 @@ TEST_F(HistoryPanelControllerTest, ChoosingHidesFirstThenPastesIntoTheWindowInFr
   EXPECT_EQ(input_.strokes.size(), 1u);
 }
 
+// Shift+click and the context menu's "Paste as Plain Text".
+TEST_F(HistoryPanelControllerTest, PastingPlainTextHidesFirstAndAnImageOnlyBeeps) {
+  fill(1);
+  copyImage();
+  copyHtml();
+  panel_->show();
+  workspace_.front = WindowRef{99};  // the panel itself took the keyboard
+  const auto changeCount = pasteboard_.changeCount();
+  window().content.onPastePlainText(store_.items.get()[1]);
+  EXPECT_EQ(workspace_.beeps, 1);
+  EXPECT_TRUE(window().visible) << "open for another choice";
+  EXPECT_EQ(pasteboard_.changeCount(), changeCount);
+
+  std::optional<std::int64_t> changeCountAtOrderOut;
+  window().onCall = [&](std::string_view call) {
+    if (call == "orderOut") changeCountAtOrderOut = pasteboard_.changeCount();
+  };
+  window().content.onPastePlainText(store_.items.get()[0]);
+  EXPECT_EQ(changeCountAtOrderOut, changeCount) << "hidden before the clipboard was touched";
+  EXPECT_FALSE(window().visible);
+  EXPECT_EQ(clipboardTypes(), plainTextTypes());
+  EXPECT_EQ(clipboardText(), "rich only");
+  EXPECT_EQ(workspace_.activations, std::vector<WindowRef>{kEditor});
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(input_.strokes.size(), 1u);
+}
+
 TEST_F(HistoryPanelControllerTest, DeletingMovesTheSelectionToTheDeletedPosition) {
   struct Case {
     const char* name;

@@ -22,6 +22,7 @@
 #include "support/fake_panel_window.h"
 #include "support/fake_screens.h"
 #include "support/fake_workspace.h"
+#include "support/image_fixtures.h"
 
 namespace ravelstash {
 
@@ -55,10 +56,25 @@ class PanelFixture : public PasteFixture {
     store_.items = {};
     for (int i = 1; i <= count; ++i) copy(std::to_string(i));
   }
-  void copy(const std::string& text) {
-    pasteboard_.setContents({{{"UTF8_STRING", text}}});
+  void copy(const std::string& text) { copy(FakePasteboard::Item{{"UTF8_STRING", text}}); }
+  void copy(FakePasteboard::Item offer) {
+    pasteboard_.setContents({std::move(offer)});
     monitor_.checkForChanges();
     queue_.runPending();  // the capture
+  }
+  // A copy of an HTML text and one of an image, as the plain-text tests choose them.
+  void copyHtml() { copy(FakePasteboard::Item{{"text/html", "<p>rich <i>only</i></p>"}}); }
+  void copyImage() {
+    const auto png = fixtures::png(4, 4);
+    copy(FakePasteboard::Item{{"image/png", std::string(png.begin(), png.end())}});
+  }
+  // The types the clipboard offers now.
+  std::vector<std::string> clipboardTypes() {
+    auto items = pasteboard_.pasteboardItems();
+    return items.empty() ? std::vector<std::string>{} : items[0]->types();
+  }
+  static std::vector<std::string> plainTextTypes() {
+    return {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"};
   }
 
   std::string text(std::size_t position) const {

@@ -76,6 +76,50 @@ TEST_F(PanelKeyboardTest, ReturnAndEnterChooseTheHighlightedEntry) {
   }
 }
 
+TEST_F(PanelKeyboardTest, ShiftWithReturnOrEnterPastesThePlainText) {
+  for (const auto& [key, flags] :
+       {std::pair{keys::kReturn, kShift}, std::pair{keys::kEnter, kShift},
+        std::pair{keys::kReturn, kShift | kCommand}}) {
+    SCOPED_TRACE(testing::Message() << key << " with flags " << flags);
+    fill(1);
+    copyHtml();
+    copy("newest");
+    panel_->show();
+    panel_->viewModel().selectedIndex = 1;
+    const ClipboardItem chosen = store_.items.get()[1];
+    input_.strokes.clear();
+
+    EXPECT_TRUE(press(key, "\r", flags));
+    EXPECT_FALSE(window().visible);
+    EXPECT_EQ(clipboardTypes(), plainTextTypes());
+    EXPECT_EQ(clipboardText(), "rich only");
+    EXPECT_EQ(store_.items.get()[0].id(), chosen.id());
+    EXPECT_EQ(store_.items.get()[0].representations(), chosen.representations());
+    queue_.advance(Seconds(1));
+    EXPECT_EQ(store_.items.get().size(), 3u);
+    EXPECT_EQ(input_.strokes.size(), 1u);
+  }
+}
+
+TEST_F(PanelKeyboardTest, ShiftReturnOnAnEntryWithoutPlainTextBeepsAndKeepsThePanelOpen) {
+  fill(1);
+  copyImage();
+  copy(FakePasteboard::Item{{"application/x-other", "?"}});
+  panel_->show();
+  const auto changeCount = pasteboard_.changeCount();
+  const auto before = store_.items.get();
+  for (const std::int64_t position : {0, 1}) {
+    panel_->viewModel().selectedIndex = position;
+    EXPECT_TRUE(press(keys::kReturn, "\r", kShift));
+    EXPECT_EQ(workspace_.beeps, position + 1);
+    EXPECT_TRUE(window().visible);
+  }
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(pasteboard_.changeCount(), changeCount);
+  EXPECT_EQ(store_.items.get()[0].id(), before[0].id());
+  EXPECT_TRUE(input_.strokes.empty());
+}
+
 TEST_F(PanelKeyboardTest, ReturnWithoutAnEntryHighlightedIsSwallowedAndDoesNothing) {
   for (const std::optional<std::int64_t> selected :
        {std::optional<std::int64_t>(), std::optional<std::int64_t>(5)}) {

@@ -1,6 +1,7 @@
 #include "paste/paste_service.h"
 
 #include "paste_fixture.h"
+#include "support/image_fixtures.h"
 
 namespace ravelstash {
 namespace {
@@ -58,6 +59,56 @@ TEST_F(PasteServiceTest, WriteDuringACaptureNeverRecordsTheWrittenEntryAgain) {
   const auto written = pasteboard_.pasteboardItems();
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0]->dataForType("UTF8_STRING", 100)->view(), "old");
+}
+
+TEST_F(PasteServiceTest, PlainTextWritesOnlyTextTypesAndKeepsTheEntryWholeAtTheFront) {
+  const std::vector<FakePasteboard::Item> rich = {
+      {{"text/html", "<p>caf\u00e9 <b>menu</b></p>"}, {"image/x-other", "1"}},
+      {{"application/x-second", "2"}}};
+  copy(rich);
+  copy({{{"UTF8_STRING", "b"}}});
+  const ClipboardItem chosen = store_.items.get()[1];
+  const auto representations = chosen.representations();
+  log_.clear();
+
+  paste_.copyAndPaste(chosen, WindowRef{8}, PasteService::Form::plainText);
+  const auto written = pasteboard_.pasteboardItems();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0]->types(),
+            (std::vector<std::string>{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain",
+                                      "STRING"}));
+  EXPECT_EQ(written[0]->dataForType("UTF8_STRING", 100)->view(), "caf\u00e9 menu");
+  EXPECT_EQ(written[0]->dataForType("STRING", 100)->view(), "caf\xe9 menu");
+
+  queue_.advance(Seconds(1));
+  ASSERT_EQ(store_.items.get().size(), 2u) << "the plain text is not recorded";
+  EXPECT_EQ(store_.items.get()[0].id(), chosen.id());
+  EXPECT_EQ(store_.items.get()[0].representations(), representations);
+  // Then the paste, as for any choice.
+  EXPECT_EQ(workspace_.activations, std::vector<WindowRef>{WindowRef{8}});
+  ASSERT_EQ(input_.strokes.size(), 1u);
+  EXPECT_EQ(input_.strokes[0].modifierFlags, kCommand);
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(PasteServiceTest, PlainTextOfAnEntryWithoutOneBeepsAndChangesNothing) {
+  const auto png = fixtures::png(4, 4);
+  copy({{{"image/png", std::string(png.begin(), png.end())}}});
+  copy({{{"application/x-other", "?"}}});
+  copy({{{"UTF8_STRING", "newest"}}});
+  const auto changeCount = pasteboard_.changeCount();
+  for (const std::size_t position : {2u, 1u}) {
+    SCOPED_TRACE(position);
+    const ClipboardItem chosen = store_.items.get()[position];
+    workspace_.beeps = 0;
+    paste_.copyAndPaste(chosen, WindowRef{8}, PasteService::Form::plainText);
+    EXPECT_EQ(workspace_.beeps, 1);
+    EXPECT_EQ(store_.items.get()[position].id(), chosen.id()) << "not moved";
+  }
+  queue_.advance(Seconds(2));
+  EXPECT_EQ(pasteboard_.changeCount(), changeCount);
+  EXPECT_TRUE(workspace_.activations.empty());
+  EXPECT_TRUE(input_.strokes.empty());
 }
 
 TEST_F(PasteServiceTest, NoPasteWhenAutoPasteIsOffOrNotAllowed) {

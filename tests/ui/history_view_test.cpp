@@ -58,6 +58,18 @@ class HistoryViewTest : public ItemFixture {
   std::string previewOf(const ClipboardItem& item) {
     return std::get<ClipboardItem::Kind::Text>(item.kind().value).preview;
   }
+  // The actions of the row's context menu, which stays open until `closeContextMenu`.
+  QList<QAction*> openContextMenu(ClipboardItemRow* row) {
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
+    QCoreApplication::sendEvent(row, &menuEvent);
+    auto* menu = view_.findChild<QMenu*>();
+    return menu ? menu->actions() : QList<QAction*>{};
+  }
+  void closeContextMenu() {
+    auto* menu = view_.findChild<QMenu*>();
+    menu->close();
+    delete menu;
+  }
   QScrollBar* scrollBar() { return view_.findChild<QScrollArea*>("list")->verticalScrollBar(); }
   // Where the row at `position` is within the visible part of the list.
   QRect inViewport(int position) {
@@ -80,6 +92,8 @@ class HistoryViewTest : public ItemFixture {
       .onDelete =
           [this](const ClipboardItem& item) { calls_.push_back("delete " + previewOf(item)); },
       .onClearAll = [this] { calls_.push_back("clear all"); },
+      .onPastePlainText =
+          [this](const ClipboardItem& item) { calls_.push_back("plain " + previewOf(item)); },
   }};
 };
 
@@ -122,7 +136,7 @@ TEST_F(HistoryViewTest, ListTakesItsMeasuredHeightAndTheViewFitsAroundIt) {
   store_.add(image(1920, 1080));
   EXPECT_EQ(view_.listHeight(), 1) << "drawn on a later turn, once the values are stored";
   const int emptyFitting =
-      HistoryView(PanelContent{store_, viewModel_, {}, {}, {}}).sizeHint().height();
+      HistoryView(PanelContent{store_, viewModel_, {}, {}, {}, {}}).sizeHint().height();
   settle();
 
   int expected = 2 * 6;
@@ -149,22 +163,29 @@ TEST_F(HistoryViewTest, FittingHeightDrawsPendingChangesFirst) {
 TEST_F(HistoryViewTest, FooterHintsInBothProfiles) {
   using Glyphs = KeyDisplay::Glyphs;
   EXPECT_EQ(HistoryView::footerText(true, Glyphs::symbols),
-            QString::fromUtf8("↑↓ Navigate    ↩ Paste    ⌫ Delete    ⎋ Close"));
-  EXPECT_EQ(HistoryView::footerText(false, Glyphs::symbols),
-            QString::fromUtf8("↩ Copy, then press ⌘V to paste    ⌫ Delete    ⎋ Close"));
+            QString::fromUtf8("↑↓ Navigate    ↩ Paste    ⇧↩ Plain Text    ⌫ Delete    ⎋ Close"));
+  EXPECT_EQ(
+      HistoryView::footerText(false, Glyphs::symbols),
+      QString::fromUtf8("↩ Copy, then press ⌘V to paste    ⇧↩ Plain Text    ⌫ Delete    ⎋ Close"));
   EXPECT_EQ(HistoryView::footerText(true, Glyphs::words),
-            "Up/Down Navigate    Return Paste    Backspace Delete    Esc Close");
+            "Up/Down Navigate    Return Paste    Shift+Return Plain Text    Backspace Delete    "
+            "Esc Close");
   EXPECT_EQ(HistoryView::footerText(false, Glyphs::words),
-            "Return Copy, then press Ctrl+V to paste    Backspace Delete    Esc Close");
+            "Return Copy, then press Ctrl+V to paste    Shift+Return Plain Text    "
+            "Backspace Delete    Esc Close");
 
   fill(1);
   auto* footer = view_.findChild<QLabel*>("footer");
+  // Spaces inside a group do not break, so a line too narrow breaks between groups only.
+  const auto shown = [&] { return footer->text().replace(QChar(0x00A0), ' '); };
   viewModel_.canAutoPaste = false;
   settle();
-  EXPECT_EQ(footer->text(), HistoryView::footerText(false));
+  EXPECT_EQ(shown(), HistoryView::footerText(false));
   viewModel_.canAutoPaste = true;
   settle();
-  EXPECT_EQ(footer->text(), HistoryView::footerText(true));
+  EXPECT_EQ(shown(), HistoryView::footerText(true));
+  EXPECT_TRUE(footer->text().contains(QString::fromUtf8("Shift+Return\u00A0Plain\u00A0Text")));
+  EXPECT_TRUE(footer->text().contains(QString::fromUtf8("Plain\u00A0Text    Backspace")));
 }
 
 TEST_F(HistoryViewTest, RowsInHistoryOrderWithDigitsAndTheSelectionHighlighted) {
@@ -250,33 +271,49 @@ TEST_F(HistoryViewTest, HoverSelectsOnlyWhenThePointerHasMoved) {
 TEST_F(HistoryViewTest, ClickAndContextMenuCallTheRowsCallbacks) {
   fill(3);
   auto* row = rows()[1];  // "entry 2"
-  const QPointF inside(10, 10);
-  QMouseEvent press(QEvent::MouseButtonPress, inside, row->mapToGlobal(inside), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, inside, row->mapToGlobal(inside), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(row, &press);
-  QCoreApplication::sendEvent(row, &release);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"select entry 2"}));
-
-  for (const char* entry : {"Paste", "Delete"}) {
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
-    QCoreApplication::sendEvent(row, &menuEvent);
-    auto* menu = view_.findChild<QMenu*>();
-    ASSERT_NE(menu, nullptr);
-    const auto actions = menu->actions();
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), "Paste");
-    EXPECT_EQ(actions[1]->text(), "Delete");
-    (std::string(entry) == "Paste" ? actions[0] : actions[1])->trigger();
-    menu->close();
-    delete menu;
+  for (const auto modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+    const QPointF inside(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, row->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, row->mapToGlobal(inside),
+                        Qt::LeftButton, Qt::NoButton, modifiers);
+    QCoreApplication::sendEvent(row, &press);
+    QCoreApplication::sendEvent(row, &release);
   }
-  EXPECT_EQ(calls_,
-            (std::vector<std::string>{"select entry 2", "select entry 2", "delete entry 2"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"select entry 2", "plain entry 2"}));
+
+  for (const int entry : {0, 1, 2}) {
+    const auto actions = openContextMenu(row);
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), "Paste");
+    EXPECT_EQ(actions[1]->text(), "Paste as Plain Text");
+    EXPECT_TRUE(actions[1]->isEnabled());
+    EXPECT_EQ(actions[2]->text(), "Delete");
+    actions[entry]->trigger();
+    closeContextMenu();
+  }
+  EXPECT_EQ(calls_, (std::vector<std::string>{"select entry 2", "plain entry 2", "select entry 2",
+                                              "plain entry 2", "delete entry 2"}));
 
   view_.findChild<QPushButton*>("clearAll")->click();
   EXPECT_EQ(calls_.back(), "clear all");
+}
+
+TEST_F(HistoryViewTest, PasteAsPlainTextIsOfferedForTextAndFilesOnly) {
+  store_.add(image(40, 30));
+  store_.add(other("application/x-ravelstash-test", "?"));
+  store_.add(files({"/tmp/a.txt"}));
+  store_.add(text("words"));
+  settle();
+  const bool expected[] = {true, true, false, false};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const auto actions = openContextMenu(rows()[i]);
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[1]->isEnabled(), expected[i]);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    closeContextMenu();
+  }
 }
 
 TEST_F(HistoryViewTest, SelectionScrollsIntoViewByTheLeastAmount) {

@@ -16,9 +16,10 @@ class QtPanelWindowTest : public PanelFixture {
  protected:
   NoDelegate delegate_;
   PanelViewModel viewModel_;
-  QtPanelWindow window_{PanelContent{store_, viewModel_, [](const ClipboardItem&) {},
-                                     [](const ClipboardItem&) {}, [] {}},
-                        delegate_, false};
+  QtPanelWindow window_{
+      PanelContent{store_, viewModel_, [](const ClipboardItem&) {}, [](const ClipboardItem&) {},
+                   [] {}, [](const ClipboardItem&) {}},
+      delegate_, false};
 };
 
 TEST_F(QtPanelWindowTest, FitsItsContentAsEntriesComeAndGo) {
