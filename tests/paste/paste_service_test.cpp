@@ -88,7 +88,8 @@ TEST_F(PasteServiceTest, PlainTextWritesOnlyTextTypesAndKeepsTheEntryWholeAtTheF
   EXPECT_EQ(workspace_.activations, std::vector<WindowRef>{WindowRef{8}});
   ASSERT_EQ(input_.strokes.size(), 1u);
   EXPECT_EQ(input_.strokes[0].modifierFlags, kCommand);
-  EXPECT_TRUE(log_.lines().empty());
+  EXPECT_EQ(log_.lines(),
+            (std::vector<FakeLog::Line>{{LogLevel::debug, "paste", "Pasting with Ctrl+V into a window of class unknown"}}));
 }
 
 TEST_F(PasteServiceTest, PlainTextOfAnEntryWithoutOneBeepsAndChangesNothing) {
