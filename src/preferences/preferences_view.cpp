@@ -87,6 +87,8 @@ std::string PreferencesView::autoPasteCaption() const {
 
 void PreferencesView::setAutoPaste(bool on) { settings_.autoPaste = on; }
 
+void PreferencesView::setKeepClipboardContent(bool on) { settings_.keepClipboardContent = on; }
+
 void PreferencesView::setLaunchAtLogin(bool on) {
   if (auto error = settings_.setLaunchAtLogin(on)) {
     launchAtLoginError = "Could not update login item: " + *error;

@@ -68,6 +68,7 @@ class PreferencesView : public ObservableObject {
   // "General"
   std::string autoPasteCaption() const;
   void setAutoPaste(bool on);
+  void setKeepClipboardContent(bool on);
   void setLaunchAtLogin(bool on);
 
   // "Permissions"

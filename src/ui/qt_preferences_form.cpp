@@ -95,6 +95,13 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   });
   generalColumn->addWidget(autoPaste_);
   generalColumn->addWidget(caption(QString::fromStdString(view_.autoPasteCaption()), general));
+  keepClipboardContent_ =
+      new QCheckBox("Keep clipboard content when its application quits", general);
+  connect(keepClipboardContent_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) view_.setKeepClipboardContent(on);
+  });
+  generalColumn->addSpacing(6);
+  generalColumn->addWidget(keepClipboardContent_);
   launchAtLogin_ = new QCheckBox("Launch at login", general);
   connect(launchAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) view_.setLaunchAtLogin(on);
@@ -166,6 +173,7 @@ void QtPreferencesForm::refresh() {
       maxItemSize_->setCurrentIndex(maxItemSize_->count() - 1);
   }
   autoPaste_->setChecked(settings.autoPaste.get());
+  keepClipboardContent_->setChecked(settings.keepClipboardContent.get());
   launchAtLogin_->setChecked(view_.launchAtLoginEnabled.get());
   const auto& error = view_.launchAtLoginError.get();
   loginError_->setVisible(error.has_value());

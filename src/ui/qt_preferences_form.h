@@ -28,6 +28,7 @@ class QtPreferencesForm : public QWidget {
   QSpinBox* maxItems() { return maxItems_; }
   QComboBox* maxItemSize() { return maxItemSize_; }
   QCheckBox* autoPaste() { return autoPaste_; }
+  QCheckBox* keepClipboardContent() { return keepClipboardContent_; }
   QCheckBox* launchAtLogin() { return launchAtLogin_; }
   QLabel* loginError() { return loginError_; }
   QLabel* accessibilityText() { return accessibilityText_; }
@@ -41,6 +42,7 @@ class QtPreferencesForm : public QWidget {
   QSpinBox* maxItems_ = nullptr;
   QComboBox* maxItemSize_ = nullptr;
   QCheckBox* autoPaste_ = nullptr;
+  QCheckBox* keepClipboardContent_ = nullptr;
   QCheckBox* launchAtLogin_ = nullptr;
   QLabel* loginError_ = nullptr;
   QLabel* accessibilityIcon_ = nullptr;

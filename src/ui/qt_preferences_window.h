@@ -13,7 +13,7 @@ class QtPreferencesForm;
 class QtPreferencesWindow : public QWidget, public PreferencesWindow {
  public:
   static constexpr int kWidth = 460;
-  static constexpr int kHeight = 420;
+  static constexpr int kHeight = 520;
 
   QtPreferencesWindow(const std::string& title, PreferencesWindowDelegate& delegate);
   ~QtPreferencesWindow() override;

@@ -43,7 +43,7 @@ TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
   controller_.show();
   ASSERT_NE(window_, nullptr);
   EXPECT_EQ(window_->windowTitle(), "Ravelstash Settings");
-  EXPECT_EQ(window_->size(), QSize(460, 420));
+  EXPECT_EQ(window_->size(), QSize(460, 520));
   EXPECT_EQ(form().shortcutButton()->text(), "Ctrl+Super+V");
   EXPECT_GE(form().shortcutButton()->minimumWidth(), 100);
   EXPECT_EQ(form().maxItems()->value(), 10);
@@ -61,6 +61,9 @@ TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
   EXPECT_EQ(settings_.maxItems.get(), 11);
   form().autoPaste()->setChecked(false);
   EXPECT_FALSE(settings_.autoPaste.get());
+  EXPECT_TRUE(form().keepClipboardContent()->isChecked());
+  form().keepClipboardContent()->setChecked(false);
+  EXPECT_FALSE(settings_.keepClipboardContent.get());
 
   loginItems_.failWith("Permission denied");
   form().launchAtLogin()->setChecked(true);
