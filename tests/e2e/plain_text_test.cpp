@@ -12,36 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_helpers.h"
-#include "x11/child_process.h"
-#include "x11/input/input_fixture.h"
+#include "e2e/program_fixture.h"
 
 namespace ravelstash::testing {
 namespace {
 
-class PlainTextTest : public InputFixture {
+class PlainTextTest : public DesktopTest {
  protected:
   void SetUp() override {
-    InputFixture::SetUp();
-    const auto userHome = std::filesystem::path(home) / "user";
-    std::filesystem::create_directories(userHome);
-    setenv("DISPLAY", server->display().c_str(), 1);
-    setenv("HOME", userHome.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    startWindowManager();
-    editor_ = client->createWindow();
-    ASSERT_TRUE(client->waitUntil([&] { return client->focus() == editor_; }, kGenerous));
-    ASSERT_EQ(shell("xdotool mousemove 600 400"), 0);  // off the test window
-    program_.emplace(std::vector<std::string>{"script", "-qfec", RS_PROGRAM_PATH, "/dev/null"});
-    ASSERT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
+    DesktopTest::SetUp();
+    program_.emplace(startProgram());
   }
 
   void TearDown() override {
     program_.reset();
-    InputFixture::TearDown();
+    DesktopTest::TearDown();
   }
-
-  static int shell(const std::string& command) { return std::system(command.c_str()); }
 
   // Runs `copy`, another program copying, and returns once the program has recorded it.
   void copied(const std::function<void()>& copy) {
@@ -59,33 +45,12 @@ class PlainTextTest : public InputFixture {
       ASSERT_TRUE(owners_.back().waitForLine("ready", kGenerous));
     });
   }
-  void copyText(const std::string& text) {
-    copied([&] {
-      ASSERT_EQ(shell("printf '%s' '" + text + "' | xclip -selection clipboard >/dev/null 2>&1"),
-                0);
-    });
-  }
+  void copyText(const std::string& text) { copy(*program_, {text}); }
 
   void choose(const std::string& keys) {
-    ASSERT_EQ(shell("xdotool key ctrl+super+v"), 0);
-    ASSERT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
-    ASSERT_EQ(shell("xdotool key " + keys), 0);
-    ASSERT_TRUE(waitUntil([] { return !visibleWindow("Clipboard History"); }));
-  }
-
-  // The test window receives Ctrl+V, with Ctrl and nothing else held.
-  bool editorReceivesPaste() {
-    constexpr xcb_keycode_t kVKey = 55;
-    const bool pasted = client->waitUntil(
-        [&] {
-          return std::ranges::any_of(client->keyPresses, [&](const xcb_key_press_event_t& press) {
-            return press.detail == kVKey && press.event == editor_ &&
-                   press.state == XCB_MOD_MASK_CONTROL;
-          });
-        },
-        kGenerous);
-    client->keyPresses.clear();
-    return pasted;
+    openPanel();
+    ASSERT_EQ(run("xdotool key " + keys), 0);
+    ASSERT_TRUE(panelCloses());
   }
 
   // What the clipboard offers, without the protocol's own targets.
@@ -98,10 +63,8 @@ class PlainTextTest : public InputFixture {
     return types;
   }
 
-  static constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
   std::optional<ChildProcess> program_;
   std::vector<ChildProcess> owners_;
-  xcb_window_t editor_ = XCB_WINDOW_NONE;
 };
 
 TEST_F(PlainTextTest, ShiftReturnPastesTheTextOfAnHtmlOnlyCopyAndKeepsTheEntryWhole) {
@@ -136,17 +99,16 @@ TEST_F(PlainTextTest, RtfOnlyTextBeyondLatin1IsOfferedAsUtf8Alone) {
 TEST_F(PlainTextTest, ShiftReturnOnAnImageLeavesThePanelOpenAndTheClipboardAlone) {
   copyText("text");
   copied([&] {
-    ASSERT_EQ(shell("convert -size 8x8 xc:red png:- | xclip -selection clipboard -t image/png "
+    ASSERT_EQ(run("convert -size 8x8 xc:red png:- | xclip -selection clipboard -t image/png "
                     ">/dev/null 2>&1"),
               0);
   });
-  ASSERT_EQ(shell("xdotool key ctrl+super+v"), 0);
-  ASSERT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+  openPanel();
   client->readEvents();
   client->keyPresses.clear();  // the shortcut's modifiers, pressed while the editor had the keys
-  ASSERT_EQ(shell("xdotool key shift+Return"), 0);
+  ASSERT_EQ(run("xdotool key shift+Return"), 0);
   // Escape then closes it: had Shift+Return closed it, Escape would reach the test window.
-  ASSERT_EQ(shell("xdotool key Escape"), 0);
+  ASSERT_EQ(run("xdotool key Escape"), 0);
   EXPECT_TRUE(waitUntil([] { return !visibleWindow("Clipboard History"); }));
   EXPECT_EQ(offeredTypes(), std::set<std::string>{"image/png"});
   client->readEvents();

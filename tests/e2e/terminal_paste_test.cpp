@@ -9,36 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_helpers.h"
-#include "x11/child_process.h"
-#include "x11/input/input_fixture.h"
+#include "e2e/program_fixture.h"
 
 namespace ravelstash::testing {
 namespace {
 
-class TerminalPasteTest : public InputFixture {
+class TerminalPasteTest : public ProgramTest {
  protected:
   void SetUp() override {
-    InputFixture::SetUp();
-    userHome_ = std::filesystem::path(home) / "user";
-    std::filesystem::create_directories(userHome_);
-    setenv("DISPLAY", server->display().c_str(), 1);
-    setenv("HOME", userHome_.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    ProgramTest::SetUp();
     received_ = std::filesystem::path(home) / "received";
     // Terminals run as on a desktop without a session bus: they must not wait for one.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     startWindowManager();
     ASSERT_EQ(run("xdotool mousemove 600 400"), 0);
-  }
-
-  static int run(const std::string& command) { return std::system(command.c_str()); }
-
-  // The program under a terminal of its own, so that its log lines reach us.
-  ChildProcess startProgram() {
-    ChildProcess program({"script", "-qfec", RS_PROGRAM_PATH, "/dev/null"});
-    EXPECT_TRUE(waitFor(program, "ravelstash[app] Ravelstash is running")) << program.output();
-    return program;
   }
 
   // What the shell in the terminal writes: the first line it reads.
@@ -55,19 +39,9 @@ class TerminalPasteTest : public InputFixture {
     });
   }
 
-  void copy(ChildProcess& program, const std::string& text) {
-    const std::size_t before = count(program.output(), kCaptured);
-    ASSERT_EQ(run("printf '%s' '" + text + "' | xclip -selection clipboard >/dev/null 2>&1"), 0);
-    ASSERT_TRUE(waitUntil([&] {
-      program.readAvailable();
-      return count(program.output(), kCaptured) > before;
-    })) << program.output();
-  }
-
   // Copies `entry` and a later text, then chooses the earlier entry in the panel.
   void chooseEarlierEntry(ChildProcess& program, const std::string& entry) {
-    copy(program, entry);
-    copy(program, "a later copy");
+    copy(program, {entry, "a later copy"});
     ASSERT_EQ(run("xdotool key ctrl+super+v"), 0);
     ASSERT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
     ASSERT_EQ(run("xdotool key Down Return"), 0);
@@ -78,8 +52,6 @@ class TerminalPasteTest : public InputFixture {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
-  static constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
-  std::filesystem::path userHome_;
   std::filesystem::path received_;  // where the terminal's shell writes what it read
 };
 
