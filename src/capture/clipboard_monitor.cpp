@@ -88,7 +88,7 @@ void ClipboardMonitor::checkForChanges() {
   const std::int64_t count = pasteboard_.changeCount();
   if (count == lastChangeCount_) return;
   lastChangeCount_ = count;
-  capture_.reset();  // its content is no longer the clipboard's
+  capture_.reset();      // its content is no longer the clipboard's
   answerKeepRequests();  // those for earlier content can no longer be kept
   if (count == ignoredChangeCount) return;
   if (pasteboard_.ownerLeftAt(count)) {

@@ -292,8 +292,7 @@ TEST_F(ClipboardMonitorTest, RecordedCopyOutlivesTheProgramThatCopiedIt) {
   queue_.runPending();
   pasteboard_.ownerLeaves();
   queue_.runPending();
-  EXPECT_EQ(offered(pasteboard_),
-            (Offers{{"UTF8_STRING", "kept"}, {"text/html", "<b>kept</b>"}}));
+  EXPECT_EQ(offered(pasteboard_), (Offers{{"UTF8_STRING", "kept"}, {"text/html", "<b>kept</b>"}}));
   // Our own offer is not recorded, and the entry stays where it was.
   queue_.runPending();
   EXPECT_EQ(history(), (std::vector<std::string>{"kept", "older"}));

@@ -35,8 +35,7 @@ TEST_F(KeepClipboardTest, EveryTypeOfACopyOutlivesTheProgramThatCopiedIt) {
   std::ofstream(binaryPath, std::ios::binary) << binary;
   const std::size_t captured = count(program.output(), kCaptured);
   ChildProcess owner({RS_TEST_OWNER_PATH, "--text", "text/html", "<b>caf\xc3\xa9</b>", "--file",
-                      "application/x-blob", binaryPath, "--text", "UTF8_STRING",
-                      "caf\xc3\xa9"});
+                      "application/x-blob", binaryPath, "--text", "UTF8_STRING", "caf\xc3\xa9"});
   ASSERT_TRUE(waitUntil([&] {
     program.readAvailable();
     return count(program.output(), kCaptured) > captured;
@@ -87,8 +86,8 @@ TEST_F(KeepClipboardTest, QtProgramHandsItsCopyOverWithoutWaitingAndQuits) {
 }
 
 TEST_F(KeepClipboardTest, AnotherClipboardManagerIsLeftAlone) {
-  ChildProcess other({RS_TEST_OWNER_PATH, "--selection", "CLIPBOARD_MANAGER", "--text",
-                      "UTF8_STRING", "x"});
+  ChildProcess other(
+      {RS_TEST_OWNER_PATH, "--selection", "CLIPBOARD_MANAGER", "--text", "UTF8_STRING", "x"});
   ASSERT_TRUE(other.waitForLine("ready", kProgramWait));
   ChildProcess program = startProgram();
   EXPECT_TRUE(waitFor(program, "Another clipboard manager holds CLIPBOARD_MANAGER"))

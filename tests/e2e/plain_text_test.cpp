@@ -100,7 +100,7 @@ TEST_F(PlainTextTest, ShiftReturnOnAnImageLeavesThePanelOpenAndTheClipboardAlone
   copyText("text");
   copied([&] {
     ASSERT_EQ(run("convert -size 8x8 xc:red png:- | xclip -selection clipboard -t image/png "
-                    ">/dev/null 2>&1"),
+                  ">/dev/null 2>&1"),
               0);
   });
   openPanel();

@@ -109,7 +109,6 @@ TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {
   EXPECT_TRUE(waitFor(program, "ravelstash: cannot open the X display; is DISPLAY set?"));
 }
 
-
 TEST_F(DesktopTest, TrayIconOpensTheHistoryAndItsMenuTheSettings) {
   ChildProcess tray(
       {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},

@@ -89,7 +89,8 @@ TEST_F(PasteServiceTest, PlainTextWritesOnlyTextTypesAndKeepsTheEntryWholeAtTheF
   ASSERT_EQ(input_.strokes.size(), 1u);
   EXPECT_EQ(input_.strokes[0].modifierFlags, kCommand);
   EXPECT_EQ(log_.lines(),
-            (std::vector<FakeLog::Line>{{LogLevel::debug, "paste", "Pasting with Ctrl+V into a window of class unknown"}}));
+            (std::vector<FakeLog::Line>{
+                {LogLevel::debug, "paste", "Pasting with Ctrl+V into a window of class unknown"}}));
 }
 
 TEST_F(PasteServiceTest, PlainTextOfAnEntryWithoutOneBeepsAndChangesNothing) {

@@ -181,11 +181,11 @@ TEST_F(KeepingTest, ProgramHandingItsCopyOverIsAnsweredOnceItIsHeld) {
 
 TEST_F(KeepingTest, AnotherClipboardManagerIsLeftAlone) {
   monitor.reset();
-  ChildProcess other({RS_TEST_OWNER_PATH, "--selection", "CLIPBOARD_MANAGER", "--text",
-                      "UTF8_STRING", "x"});
+  ChildProcess other(
+      {RS_TEST_OWNER_PATH, "--selection", "CLIPBOARD_MANAGER", "--text", "UTF8_STRING", "x"});
   ASSERT_TRUE(other.waitForLine("ready", kGenerous));
-  monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue,
-                                               decoders.all(), decoding);
+  monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue, decoders.all(),
+                                               decoding);
   monitor->start();
   settings.keepClipboardContent = false;
   settings.keepClipboardContent = true;

@@ -110,8 +110,9 @@ bool PasteboardFixture::serveUntil(const std::function<bool()>& done) {
   return true;
 }
 
-PasteboardFixture::Output PasteboardFixture::pasteWithXclip(const std::string& type) {
-  ChildProcess xclip({"xclip", "-o", "-selection", "clipboard", "-t", type}, true);
+PasteboardFixture::Output PasteboardFixture::pasteWithXclip(const std::string& type,
+                                                            const std::string& selection) {
+  ChildProcess xclip({"xclip", "-o", "-selection", selection, "-t", type}, true);
   const auto deadline = Clock::now() + kGenerous;
   bool open = true;
   while ((open || !xclip.exitStatus()) && Clock::now() < deadline) {

@@ -62,12 +62,12 @@ class PasteboardFixture : public ::testing::Test {
   // Keeps the pasteboard answering requests until `done` holds; whether it did in time.
   bool serveUntil(const std::function<bool()>& done);
 
-  // What `xclip -o -t type` gets from the clipboard, while this process serves requests.
+  // What `xclip -o -t type` gets from `selection`, while this process serves requests.
   struct Output {
     int exitStatus = -1;
     std::string bytes;
   };
-  Output pasteWithXclip(const std::string& type);
+  Output pasteWithXclip(const std::string& type, const std::string& selection = "clipboard");
 
   // The one item's types and data, read as a capture would.
   std::vector<std::string> itemTypes();

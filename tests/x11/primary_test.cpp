@@ -12,23 +12,7 @@ namespace {
 
 using ::testing::IsSupersetOf;
 
-class PrimaryTest : public PasteboardFixture {
- protected:
-  // What `xclip -o -selection primary -t type` gets, while this process serves requests.
-  Output pastePrimary(const std::string& type) {
-    ChildProcess xclip({"xclip", "-o", "-selection", "primary", "-t", type}, true);
-    const auto deadline = Clock::now() + kGenerous;
-    bool open = true;
-    while ((open || !xclip.exitStatus()) && Clock::now() < deadline) {
-      pollfd descriptors[] = {{pasteboard->fileDescriptor(), POLLIN, 0},
-                              {xclip.outputDescriptor(), POLLIN, 0}};
-      poll(descriptors, open ? 2 : 1, 20);
-      pasteboard->processEvents();
-      open = xclip.readAvailable();
-    }
-    return {xclip.exitStatus().value_or(-1), xclip.output()};
-  }
-};
+using PrimaryTest = PasteboardFixture;
 
 TEST_F(PrimaryTest, ServesTheClipboardEntryByteForByteAndIsNoClipboardChange) {
   int reported = 0;
@@ -44,11 +28,11 @@ TEST_F(PrimaryTest, ServesTheClipboardEntryByteForByteAndIsNoClipboardChange) {
 
   ASSERT_TRUE(pasteboard->offerClipboardAsPrimary());
   EXPECT_EQ(pasteboard->changeCount(), written);
-  EXPECT_EQ(pastePrimary("text/plain;charset=utf-8").bytes, "h\xc3\xa9llo\nworld");
-  EXPECT_EQ(pastePrimary("image/png").bytes, png.view());
-  EXPECT_EQ(pastePrimary("application/x-large").bytes, large.view());
+  EXPECT_EQ(pasteWithXclip("text/plain;charset=utf-8", "primary").bytes, "h\xc3\xa9llo\nworld");
+  EXPECT_EQ(pasteWithXclip("image/png", "primary").bytes, png.view());
+  EXPECT_EQ(pasteWithXclip("application/x-large", "primary").bytes, large.view());
   std::vector<std::string> targets;
-  std::istringstream lines(pastePrimary("TARGETS").bytes);
+  std::istringstream lines(pasteWithXclip("TARGETS", "primary").bytes);
   for (std::string line; std::getline(lines, line);) targets.push_back(line);
   EXPECT_THAT(targets, IsSupersetOf({"TARGETS", "text/plain;charset=utf-8", "image/png",
                                      "application/x-large"}));
@@ -59,14 +43,14 @@ TEST_F(PrimaryTest, ServesTheClipboardEntryByteForByteAndIsNoClipboardChange) {
 
   // Clearing the clipboard takes the entry off PRIMARY too.
   pasteboard->clearContents();
-  EXPECT_NE(pastePrimary("text/plain;charset=utf-8").exitStatus, 0);
+  EXPECT_NE(pasteWithXclip("text/plain;charset=utf-8", "primary").exitStatus, 0);
 }
 
 TEST_F(PrimaryTest, OnlyOurOwnEntryIsOfferedAndAnotherPrimaryOwnerIsLeftAlone) {
   pasteboard->writeObjects({{{"UTF8_STRING", Bytes("ours")}}});
   const ChildProcess other = copyWithXclip("UTF8_STRING", "someone else's");
   EXPECT_FALSE(pasteboard->offerClipboardAsPrimary());
-  EXPECT_NE(pastePrimary("UTF8_STRING").exitStatus, 0) << "nobody owned PRIMARY";
+  EXPECT_NE(pasteWithXclip("UTF8_STRING", "primary").exitStatus, 0) << "nobody owned PRIMARY";
 
   // A selection the user made elsewhere after our offer survives our next clearing.
   pasteboard->clearContents();
@@ -75,9 +59,10 @@ TEST_F(PrimaryTest, OnlyOurOwnEntryIsOfferedAndAnotherPrimaryOwnerIsLeftAlone) {
   ChildProcess selection(
       {"xclip", "-quiet", "-selection", "primary", "-i", writeFile("selection", "selected text")},
       true);
-  ASSERT_TRUE(serveUntil([&] { return pastePrimary("UTF8_STRING").bytes == "selected text"; }));
+  ASSERT_TRUE(serveUntil(
+      [&] { return pasteWithXclip("UTF8_STRING", "primary").bytes == "selected text"; }));
   pasteboard->clearContents();
-  EXPECT_EQ(pastePrimary("UTF8_STRING").bytes, "selected text");
+  EXPECT_EQ(pasteWithXclip("UTF8_STRING", "primary").bytes, "selected text");
 }
 
 }  // namespace

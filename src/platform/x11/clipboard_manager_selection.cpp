@@ -1,7 +1,6 @@
 #include "platform/x11/clipboard_manager_selection.h"
 
 #include <array>
-#include <cstring>
 
 #include "platform/log.h"
 #include "platform/x11/x11_connection.h"
@@ -13,8 +12,6 @@ namespace {
 constexpr Logger kLogger{"pasteboard"};
 
 constexpr auto kServerTimeTimeout = std::chrono::seconds(2);
-// The size of every event on the wire, which SendEvent always copies.
-constexpr std::size_t kEventBytes = 32;
 
 }  // namespace
 
@@ -129,8 +126,8 @@ void ClipboardManagerSelection::answer(const xcb_selection_request_event_t& requ
                         offered.size(), offered.data());
     notify(request.requestor, request.target, property, request.time);
   } else if (request.target == atoms.timestamp) {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_INTEGER,
-                        32, 1, &ownedSince_);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_INTEGER, 32,
+                        1, &ownedSince_);
     notify(request.requestor, request.target, property, request.time);
   } else if (request.target == atoms.saveTargets && onSave_) {
     // The program waits for our answer and quits on it, so the answer waits until the content
@@ -163,17 +160,7 @@ void ClipboardManagerSelection::finish(std::uint64_t id, bool kept) {
 
 void ClipboardManagerSelection::notify(xcb_window_t requestor, xcb_atom_t target,
                                        xcb_atom_t property, xcb_timestamp_t time) {
-  xcb_selection_notify_event_t event{};
-  event.response_type = XCB_SELECTION_NOTIFY;
-  event.time = time;
-  event.requestor = requestor;
-  event.selection = selection_;
-  event.target = target;
-  event.property = property;
-  char wire[kEventBytes] = {};
-  static_assert(sizeof event <= kEventBytes);
-  std::memcpy(wire, &event, sizeof event);
-  xcb_send_event(connection_.get(), 0, requestor, XCB_EVENT_MASK_NO_EVENT, wire);
+  connection_.sendSelectionNotify(requestor, selection_, target, property, time);
 }
 
 }  // namespace ravelstash

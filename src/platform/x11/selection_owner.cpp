@@ -28,8 +28,6 @@ constexpr std::size_t kMaxOutgoing = 64;
 constexpr auto kServerTimeTimeout = std::chrono::seconds(2);
 // MULTIPLE asks for a handful of targets; a longer list of pairs is refused whole, unread.
 constexpr std::uint32_t kMaxMultipleAtoms = 2 * 256;
-// The size of every event on the wire, which SendEvent always copies.
-constexpr std::size_t kEventBytes = 32;
 
 // X timestamps wrap after 49.7 days; this compares them across the wrap.
 bool earlier(xcb_timestamp_t a, xcb_timestamp_t b) { return static_cast<std::int32_t>(a - b) < 0; }
@@ -150,17 +148,8 @@ void SelectionOwner::answer(const xcb_selection_request_event_t& request) {
     converted = convert(request.requestor, request.target, property);
   }
 
-  xcb_selection_notify_event_t notify{};
-  notify.response_type = XCB_SELECTION_NOTIFY;
-  notify.time = request.time;
-  notify.requestor = request.requestor;
-  notify.selection = request.selection;
-  notify.target = request.target;
-  notify.property = converted ? property : xcb_atom_t{XCB_ATOM_NONE};
-  char wire[kEventBytes] = {};
-  static_assert(sizeof notify <= kEventBytes);
-  std::memcpy(wire, &notify, sizeof notify);
-  xcb_send_event(connection_.get(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, wire);
+  connection_.sendSelectionNotify(request.requestor, request.selection, request.target,
+                                  converted ? property : xcb_atom_t{XCB_ATOM_NONE}, request.time);
 }
 
 bool SelectionOwner::convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {

@@ -82,8 +82,8 @@ bool SelectionWatcher::windowExists(xcb_window_t window) {
   if (window == XCB_WINDOW_NONE) return false;
   xcb_connection_t* c = connection_.get();
   xcb_generic_error_t* rawError = nullptr;
-  const XcbPtr<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
-      c, xcb_get_window_attributes(c, window), &rawError)};
+  const XcbPtr<xcb_get_window_attributes_reply_t> attributes{
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &rawError)};
   const XcbPtr<xcb_generic_error_t> error{rawError};
   return attributes != nullptr;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/log.h"
 #include "platform/x11/x11_event_handler.h"
@@ -20,6 +21,7 @@ constexpr std::uint32_t kChangePropertyHeaderBytes = 24;
 // Atoms are never freed by the server, so names could be cached for ever; an owner offering
 // thousands of fresh names per copy must not grow the cache without end, so it starts over.
 constexpr std::size_t kAtomCacheLimit = 65536;
+constexpr std::size_t kEventBytes = 32;
 
 }  // namespace
 
@@ -187,6 +189,23 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, Clock::time_poi
     // Woken: `done` is what decides; a wake it does not answer would spin, so it is spent.
     if (count == 2 && (descriptors[1].revents & POLLIN) != 0 && !done()) return false;
   }
+}
+
+void X11Connection::sendSelectionNotify(xcb_window_t requestor, xcb_atom_t selection,
+                                        xcb_atom_t target, xcb_atom_t property,
+                                        xcb_timestamp_t time) {
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = time;
+  notify.requestor = requestor;
+  notify.selection = selection;
+  notify.target = target;
+  notify.property = property;
+  // SendEvent always carries 32 bytes, more than the struct holds.
+  char wire[kEventBytes] = {};
+  static_assert(sizeof notify <= kEventBytes);
+  std::memcpy(wire, &notify, sizeof notify);
+  xcb_send_event(get(), 0, requestor, XCB_EVENT_MASK_NO_EVENT, wire);
 }
 
 std::optional<xcb_timestamp_t> X11Connection::serverTime(Clock::duration timeout) {

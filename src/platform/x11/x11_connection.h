@@ -82,6 +82,10 @@ class X11Connection {
   void setWakeDescriptor(int descriptor) { wakeDescriptor_ = descriptor; }
   // A round trip: every event the server sent before it is in our queue afterwards.
   void sync();
+  // Tells `requestor` the outcome of its conversion of `selection` to `target`: the property
+  // holding the result, or None for a refusal.
+  void sendSelectionNotify(xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
+                           xcb_atom_t property, xcb_timestamp_t time);
   // The server's time now, for requests that must not say CurrentTime (selection ownership);
   // absent when the server does not answer within `timeout`.
   std::optional<xcb_timestamp_t> serverTime(Clock::duration timeout);
