@@ -64,4 +64,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::openSettings() { preferencesController_->show(); }
 
+void AppDelegate::togglePanel() { panelController_->toggle(); }
+
 }  // namespace ravelstash

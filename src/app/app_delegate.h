@@ -58,8 +58,9 @@ class AppDelegate {
   // Creates everything, in order, and starts the clipboard monitor last.
   void applicationDidFinishLaunching();
 
-  // A later start of the program asked for the settings.
+  // Requests of later starts of the program.
   void openSettings();
+  void togglePanel();  // as the shortcut does
 
  private:
   PlatformServices platform_;

@@ -1,4 +1,5 @@
-// Entry point: one Ravelstash per X display, running until the session ends it.
+// Entry point: one Ravelstash per display, running until the session ends it; later starts pass
+// their request to it.
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -6,15 +7,22 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <span>
+#include <string>
+#include <variant>
 
 #include "app/app_delegate.h"
+#include "app/command_line.h"
 #include "platform/linux/gio_type_descriptions.h"
 #include "platform/linux/helper_image_decoder.h"
+#include "platform/linux/instance_paths.h"
 #include "platform/linux/json_defaults_store.h"
 #include "platform/linux/linux_rich_text.h"
+#include "platform/linux/socket_instance_channel.h"
 #include "platform/linux/syslog_log.h"
 #include "platform/linux/worker_thread.h"
 #include "platform/linux/xdg_autostart.h"
@@ -22,7 +30,6 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_hotkey_service.h"
 #include "platform/x11/x11_input_synthesizer.h"
-#include "platform/x11/x11_instance_lock.h"
 #include "platform/x11/x11_keyboard_layout.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "platform/x11/x11_workspace.h"
@@ -59,21 +66,57 @@ int main(int argc, char** argv) {
   SyslogLog log;
   setLogChannel(&log);
 
-  X11InstanceLock::Outcome outcome;
-  auto lock = X11InstanceLock::acquire("", X11InstanceLock::Request::openSettings, outcome);
-  if (outcome == X11InstanceLock::Outcome::noDisplay) {
-    std::fprintf(stderr, "ravelstash: cannot open the X display; is DISPLAY set?\n");
-    return 1;
+  // Answered before anything needs a display, so that they work without one.
+  const auto parsed = parseCommandLine(std::span<const char* const>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
+    std::fprintf(stderr, "ravelstash: %s\n%s", error->message.c_str(), usageText().data());
+    return 2;
   }
-  if (outcome == X11InstanceLock::Outcome::alreadyRunning) {
-    std::printf(
-        "Ravelstash is already running on this display; it was asked to open its settings.\n");
+  const Command command = std::get<Command>(parsed);
+  if (command == Command::help || command == Command::version) {
+    std::fputs((command == Command::help ? usageText() : versionText()).data(), stdout);
     return 0;
   }
 
+  std::string error;
+  const auto paths = instancePathsFromEnvironment(error);
+  if (!paths) {
+    std::fprintf(stderr, "ravelstash: no place for the instance's socket: %s\n", error.c_str());
+    return 1;
+  }
+  const InstanceRequest request = command == Command::togglePanel ? InstanceRequest::togglePanel
+                                  : command == Command::quit      ? InstanceRequest::quit
+                                                                  : InstanceRequest::openSettings;
+  SocketInstanceChannel::Outcome outcome;
+  auto channel = SocketInstanceChannel::acquireOrSend(*paths, request, command != Command::quit,
+                                                      outcome, error);
+  switch (outcome) {
+    case SocketInstanceChannel::Outcome::acquired:
+      break;
+    case SocketInstanceChannel::Outcome::handedOver:
+      if (command == Command::run)
+        std::printf(
+            "Ravelstash is already running on this display; it was asked to open its settings.\n");
+      return 0;
+    case SocketInstanceChannel::Outcome::notRunning:
+      std::fprintf(stderr, "ravelstash: Ravelstash is not running on this display\n");
+      return 1;
+    case SocketInstanceChannel::Outcome::failed:
+      std::fprintf(stderr, "ravelstash: %s\n", error.c_str());
+      return 1;
+  }
+
+  // The keyboard's connection first: QApplication aborts without a display, this says why.
+  auto keyboard = X11Connection::open("");
+  if (!keyboard) {
+    std::fprintf(stderr, "ravelstash: cannot open the X display; is DISPLAY set?\n");
+    return 1;
+  }
   // The clipboard and the shortcut are X11's: run on X11 (XWayland under Wayland) too.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
+  // The options are ours, not Qt's.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
   QApplication::setApplicationName("Ravelstash");
   QApplication::setQuitOnLastWindowClosed(false);
   // File icons are looked up by their theme names; desktops without a full theme of their own
@@ -83,8 +126,7 @@ int main(int argc, char** argv) {
   // The clipboard has a connection of its own, so that its blocking reads never hold up the
   // keyboard's events, and the other way round.
   auto pasteboard = X11Pasteboard::open("");
-  auto keyboard = X11Connection::open("");
-  if (!pasteboard || !keyboard) {
+  if (!pasteboard) {
     std::fprintf(stderr, "ravelstash: the X server lacks what the program needs (see the log)\n");
     return 1;
   }
@@ -108,7 +150,7 @@ int main(int argc, char** argv) {
   QtFdWatcher captures(pasteboard->captureDescriptor(), [&] { pasteboard->deliverCaptures(); });
   QtFdWatcher decoded(decoding.fileDescriptor(), [&] { decoding.deliver(); });
   QtFdWatcher keyboardEvents(keyboard->fileDescriptor(), [&] { keyboard->processEvents(); });
-  QtFdWatcher lockEvents(lock->fileDescriptor(), [&] { lock->processEvents(); });
+  QtFdWatcher requests(channel->fileDescriptor(), [&] { channel->processEvents(); });
 
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
   QtFdWatcher quitOnSignal(signalPipe[0], [] { QCoreApplication::quit(); });
@@ -126,10 +168,24 @@ int main(int argc, char** argv) {
                         },
                         [] { QCoreApplication::quit(); }});
   delegate.applicationDidFinishLaunching();
-  lock->onRequest = [&delegate](X11InstanceLock::Request) {
-    kLog.info("Another start asked for the settings window");
-    delegate.openSettings();
+  channel->onRequest = [&delegate](InstanceRequest request) {
+    switch (request) {
+      case InstanceRequest::openSettings:
+        delegate.openSettings();
+        break;
+      case InstanceRequest::togglePanel:
+        delegate.togglePanel();
+        break;
+      case InstanceRequest::quit:
+        QCoreApplication::quit();
+        break;
+    }
   };
+  // Started to show the panel or the settings: once the event loop runs, as a request would.
+  if (command == Command::togglePanel)
+    QTimer::singleShot(0, [&delegate] { delegate.togglePanel(); });
+  else if (command == Command::openSettings)
+    QTimer::singleShot(0, [&delegate] { delegate.openSettings(); });
   kLog.info("Ravelstash is running");
 
   const int status = QApplication::exec();

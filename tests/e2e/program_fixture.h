@@ -30,11 +30,19 @@ class ProgramTest : public InputFixture {
     setenv("DISPLAY", server->display().c_str(), 1);
     setenv("HOME", userHome_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+    // The instance's socket too, so that no test finds another test's program.
+    const std::filesystem::path runtime = std::filesystem::path(home) / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
   }
 
   // The program under a terminal of its own, so that its log lines reach us.
-  ChildProcess startProgram() {
-    ChildProcess program({"script", "-qfec", RS_PROGRAM_PATH, "/dev/null"});
+  ChildProcess startProgram(const std::string& option = {}) {
+    ChildProcess program({"script", "-qfec",
+                          option.empty() ? RS_PROGRAM_PATH : RS_PROGRAM_PATH " " + option,
+                          "/dev/null"});
     EXPECT_TRUE(waitFor(program, "ravelstash[app] Ravelstash is running")) << program.output();
     return program;
   }

@@ -98,7 +98,7 @@ TEST_F(ProgramTest, SecondStartHandsOverToTheRunningOneAndExits) {
   }
   ASSERT_TRUE(second.exitStatus());
   EXPECT_EQ(*second.exitStatus(), 0);
-  EXPECT_TRUE(waitFor(program, "ravelstash[app] Another start asked for the settings window"))
+  EXPECT_TRUE(waitFor(program, "ravelstash[instance] Request from another start: settings"))
       << program.output();
   EXPECT_TRUE(waitUntil([] { return visibleWindow("Ravelstash Settings"); }));
 }
