@@ -1,6 +1,8 @@
 # make run   - install what is missing, build, start Ravelstash
 # make test  - install what is missing, build, run every test (what CI runs)
 # make bench - build the benchmarks in Release and run them (reports, never a pass/fail)
+# make deb   - build the Debian package (in build/package; prints the .deb's path)
+# make package-check - build the package and check it and the installed program
 # make fuzz  - build the fuzz targets and run each for FUZZ_TIME seconds (FUZZ_TARGETS: a few)
 BUILD ?= build
 BENCH_BUILD ?= build-bench
@@ -10,7 +12,9 @@ FUZZ_TIME ?= 300
 FUZZ_TARGETS ?= rtf_reader_fuzzer html_text_fuzzer file_urls_fuzzer image_decoder_fuzzer \
   settings_file_fuzzer capture_fuzzer
 
-.PHONY: deps build test sanitize-test fuzz-build fuzz-smoke fuzz run bench
+PACKAGE ?= $(BUILD)/package
+
+.PHONY: deps build deb package-check test sanitize-test fuzz-build fuzz-smoke fuzz run bench
 
 deps:
 	@scripts/install-deps
@@ -24,6 +28,14 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
 	@$(MAKE) --no-print-directory sanitize-test
 	@$(MAKE) --no-print-directory fuzz-smoke
+	@$(MAKE) --no-print-directory package-check
+
+deb: deps
+	@scripts/build-deb $(PACKAGE)
+
+# The package (built again, incrementally), lintian, the validators and the installed program.
+package-check: build
+	@deb=$$(scripts/build-deb $(PACKAGE)) && scripts/package-check $(BUILD) "$$deb"
 
 # The unit and X11 tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize-test: deps

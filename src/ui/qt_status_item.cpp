@@ -13,12 +13,19 @@ namespace {
 
 constexpr Logger kLog("menu");
 
+// The installed symbolic icon, which the desktop's theme may recolour to suit its panel; the
+// built-in one when the program runs uninstalled.
+QIcon trayIcon() {
+  return QIcon::fromTheme("io.github.ravelstash.ravelstash-symbolic",
+                          QIcon(":/ravelstash/ravelstash.svg"));
+}
+
 }  // namespace
 
 QtStatusItem::QtStatusItem(StatusItemController& controller)
     : controller_(controller),
       menu_(std::make_unique<QMenu>()),
-      icon_(std::make_unique<QSystemTrayIcon>(QIcon(":/ravelstash/ravelstash.svg"))) {
+      icon_(std::make_unique<QSystemTrayIcon>(trayIcon())) {
   QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] { controller_.menuNeedsUpdate(); });
   controller_.entries.publisher()
       .sink([this](const std::vector<StatusMenuEntry>& entries) { rebuild(entries); })

@@ -56,9 +56,12 @@ TEST_F(XdgAutostartTest, RegisterWritesAnEntryStartingTheRunningProgram) {
   EXPECT_EQ(line("Type"), "Type=Application");
   EXPECT_EQ(line("Name"), "Name=Ravelstash");
   EXPECT_EQ(line("X-GNOME-Autostart-enabled"), "X-GNOME-Autostart-enabled=true");
+  EXPECT_EQ(line("X-GNOME-Autostart-Delay"), "X-GNOME-Autostart-Delay=3");
+  // The test program is on no PATH: the entry names it by its path.
   const std::string program = fs::read_symlink("/proc/self/exe").string();
   if (program.find_first_of(" \t\"'\\><~|&;$*?#()`%") == std::string::npos) {
     EXPECT_EQ(line("Exec"), "Exec=" + program);
+    EXPECT_EQ(line("TryExec"), "TryExec=" + program);
   }
   EXPECT_EQ(fs::status(entry_.parent_path()).permissions(), fs::perms::owner_all);
   EXPECT_EQ(std::distance(fs::directory_iterator(entry_.parent_path()), {}), 1)
@@ -80,10 +83,49 @@ TEST_F(XdgAutostartTest, ExecQuotesThePathByTheDesktopEntryRules) {
   };
   for (const auto& [program, exec] : cases) {
     SCOPED_TRACE(program);
-    XdgAutostart autostart(entry_, program);
+    XdgAutostart autostart(entry_, program, "");
     ASSERT_EQ(autostart.registerItem(), std::nullopt);
     EXPECT_EQ(line("Exec"), "Exec=" + exec);
   }
+}
+
+TEST_F(XdgAutostartTest, AProgramThePathFindsIsNamedOthersByTheirPath) {
+  const fs::path a = dir_.path() / "a", b = dir_.path() / "b", links = dir_.path() / "links";
+  const fs::path dirs[] = {a, b, links, dir_.path() / "plain"};
+  for (const auto& dir : dirs) fs::create_directories(dir);
+  for (const auto& dir : {a, b}) {
+    std::ofstream(dir / "ravelstash") << "#!/bin/sh\n";
+    fs::permissions(dir / "ravelstash", fs::perms::owner_all);
+  }
+  fs::create_symlink(b / "ravelstash", links / "ravelstash");
+  // Not executable: the command search passes over it.
+  std::ofstream(dir_.path() / "plain" / "ravelstash") << "text\n";
+
+  const std::string inB = (b / "ravelstash").string();
+  struct Case {
+    std::string searchPath;
+    std::string command;
+  };
+  const std::vector<Case> cases = {
+      {b.string(), "ravelstash"},
+      {"/nonexistent:" + b.string(), "ravelstash"},
+      {links.string(), "ravelstash"},
+      {(dir_.path() / "plain").string() + ":" + b.string(), "ravelstash"},
+      {a.string() + ":" + b.string(), inB},  // another ravelstash comes first
+      {a.string(), inB},
+      {"", inB},
+      {"b", inB},  // relative: depends on the directory the session starts in
+  };
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_.path());
+  for (const auto& [searchPath, command] : cases) {
+    SCOPED_TRACE("PATH=" + searchPath);
+    XdgAutostart autostart(entry_, b / "ravelstash", searchPath);
+    ASSERT_EQ(autostart.registerItem(), std::nullopt);
+    EXPECT_EQ(line("Exec"), "Exec=" + command);
+    EXPECT_EQ(line("TryExec"), "TryExec=" + command);
+  }
+  fs::current_path(cwd);
 }
 
 TEST_F(XdgAutostartTest, StatusReadsTheEntryAsSessionsDo) {

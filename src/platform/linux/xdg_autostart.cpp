@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -51,24 +52,10 @@ bool startsAtLogin(std::string_view entry) {
   return sawDesktopEntry && enabled;
 }
 
-// The Exec value for one program path, by the Desktop Entry rules: an argument holding a
-// reserved character is double-quoted, with " ` $ \ escaped inside the quotes; % doubles (it
-// starts field codes); then the file format's own string escapes apply on top.
-std::string execValue(std::string_view program) {
-  constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
-  constexpr std::string_view kEscapedInQuotes = "\"`$\\";
-  const bool quoted = program.find_first_of(kReserved) != std::string_view::npos;
-  std::string argument;
-  if (quoted) argument += '"';
-  for (const char c : program) {
-    if (quoted && kEscapedInQuotes.find(c) != std::string_view::npos) argument += '\\';
-    argument += c;
-    if (c == '%') argument += '%';
-  }
-  if (quoted) argument += '"';
-
+// A string value as the desktop entry file format writes it.
+std::string escaped(std::string_view text) {
   std::string value;
-  for (const char c : argument) {
+  for (const char c : text) {
     switch (c) {
       case '\\':
         value += "\\\\";
@@ -89,6 +76,45 @@ std::string execValue(std::string_view program) {
   return value;
 }
 
+// The Exec value for one program path, by the Desktop Entry rules: an argument holding a
+// reserved character is double-quoted, with " ` $ \ escaped inside the quotes; % doubles (it
+// starts field codes); then the file format's own string escapes apply on top.
+std::string execValue(std::string_view program) {
+  constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
+  constexpr std::string_view kEscapedInQuotes = "\"`$\\";
+  const bool quoted = program.find_first_of(kReserved) != std::string_view::npos;
+  std::string argument;
+  if (quoted) argument += '"';
+  for (const char c : program) {
+    if (quoted && kEscapedInQuotes.find(c) != std::string_view::npos) argument += '\\';
+    argument += c;
+    if (c == '%') argument += '%';
+  }
+  if (quoted) argument += '"';
+  return escaped(argument);
+}
+
+// `program` itself when the session's command search finds it under its own name: the first
+// directory of `searchPath` holding an executable of that name holds this one. Relative
+// directories are skipped, since the session's working directory is not ours.
+bool foundByName(const fs::path& program, std::string_view searchPath) {
+  const fs::path name = program.filename();
+  if (name.empty()) return false;
+  while (true) {
+    const auto colon = searchPath.find(':');
+    const fs::path dir(searchPath.substr(0, colon));
+    if (dir.is_absolute()) {
+      const fs::path candidate = dir / name;
+      std::error_code error;
+      if (::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate, error)) {
+        return fs::equivalent(candidate, program, error);
+      }
+    }
+    if (colon == std::string_view::npos) return false;
+    searchPath.remove_prefix(colon + 1);
+  }
+}
+
 }  // namespace
 
 XdgAutostart::XdgAutostart() : XdgAutostart(defaultPath()) {}
@@ -97,6 +123,11 @@ XdgAutostart::XdgAutostart(fs::path entryFile) : path_(std::move(entryFile)) {}
 
 XdgAutostart::XdgAutostart(fs::path entryFile, fs::path executable)
     : path_(std::move(entryFile)), executable_(std::move(executable)) {}
+
+XdgAutostart::XdgAutostart(fs::path entryFile, fs::path executable, std::string searchPath)
+    : path_(std::move(entryFile)),
+      executable_(std::move(executable)),
+      searchPath_(std::move(searchPath)) {}
 
 fs::path XdgAutostart::defaultPath() { return configHome() / "autostart" / "ravelstash.desktop"; }
 
@@ -118,16 +149,31 @@ std::optional<std::string> XdgAutostart::registerItem() {
       program = text;
     }
   }
+  std::string searchPath;
+  if (searchPath_) {
+    searchPath = *searchPath_;
+  } else if (const char* path = std::getenv("PATH")) {
+    searchPath = path;
+  }
+  const fs::path command = foundByName(program, searchPath) ? program.filename() : program;
+  // The delay gives the panel's tray time to appear before the program asks for it; KDE has no
+  // delay, but its last phase starts programs once the desktop and panel are up.
   const std::string entry =
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=Ravelstash\n"
       "Comment=Clipboard history\n"
+      "Icon=io.github.ravelstash.ravelstash\n"
       "Exec=" +
-      execValue(program.string()) +
+      execValue(command.string()) +
+      "\n"
+      "TryExec=" +
+      escaped(command.string()) +
       "\n"
       "Terminal=false\n"
-      "X-GNOME-Autostart-enabled=true\n";
+      "X-GNOME-Autostart-enabled=true\n"
+      "X-GNOME-Autostart-Delay=3\n"
+      "X-KDE-autostart-phase=2\n";
   return replaceConfigFile(path_, entry);
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/login_items.h"
 
@@ -18,6 +20,10 @@ class XdgAutostart : public LoginItems {
   // The entry at `entryFile`, starting `executable`.
   XdgAutostart(std::filesystem::path entryFile, std::filesystem::path executable);
 
+  // As above, looking programs up in `searchPath` (PATH's form) instead of $PATH.
+  XdgAutostart(std::filesystem::path entryFile, std::filesystem::path executable,
+               std::string searchPath);
+
   // $XDG_CONFIG_HOME/autostart/ravelstash.desktop, or ~/.config/autostart/ravelstash.desktop.
   static std::filesystem::path defaultPath();
 
@@ -25,7 +31,9 @@ class XdgAutostart : public LoginItems {
   // (X-GNOME-Autostart-enabled=false); otherwise notRegistered.
   LoginItemStatus status() override;
 
-  // Writes the entry at once, replacing whatever was there (a hidden entry too).
+  // Writes the entry at once, replacing whatever was there (a hidden entry too). Exec and TryExec
+  // name the program as a command when the search path finds that very program under its name,
+  // as for an installed one; otherwise they give its absolute path.
   std::optional<std::string> registerItem() override;
 
   // Removes the entry; an absent entry is success.
@@ -33,7 +41,8 @@ class XdgAutostart : public LoginItems {
 
  private:
   std::filesystem::path path_;
-  std::filesystem::path executable_;  // empty: the running executable
+  std::filesystem::path executable_;       // empty: the running executable
+  std::optional<std::string> searchPath_;  // none: $PATH
 };
 
 }  // namespace ravelstash
