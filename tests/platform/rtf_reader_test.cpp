@@ -74,7 +74,9 @@ TEST(RtfReader, HexBytesDecodeTogetherInTheDocumentCodePage) {
       {R"({\rtf1\pc \'9b})", "¢"},
       {R"({\rtf1\pca \'9b})", "ø"},
       {R"({\rtf1\ansi\ansicpg99999 \'e9})", "é"},  // unknown code page: windows-1252
-      {"{\\rtf1\\ansi\\ansicpg1251 \xcf}", "П"},   // raw 8-bit text is in the code page too
+      // A number that names an algorithmic Unicode encoding (ibm-1214 is BOCU-1): windows-1252.
+      {R"({\rtf1\ansi\ansicpg1214 caf\'e9 \'86\'86\'86})", "café †††"},
+      {"{\\rtf1\\ansi\\ansicpg1251 \xcf}", "П"},  // raw 8-bit text is in the code page too
       {R"({\rtf1\ansi\ansicpg932 \'82\par})", "\uFFFD\n"},  // lead byte without its trail byte
   });
 }

@@ -76,6 +76,20 @@ void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, 
   ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, error);
 }
 
+bool isByteEncoding(UConverterType type) {
+  switch (type) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+    case UCNV_UTF8:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -360,13 +374,15 @@ int RtfReader::codePage() const {
 }
 
 // A code page ICU does not know reads as windows-1252, and Latin-1 when ICU has no data at all.
+// Only table-driven byte encodings count: some numbers name algorithmic Unicode encodings
+// (ibm-1214 is BOCU-1), on which ICU's decoding of arbitrary bytes need never finish.
 UConverter* RtfReader::converter(int codePage) {
   if (const auto it = converters_.find(codePage); it != converters_.end()) return it->second.get();
   std::shared_ptr<UConverter> opened;
   for (const char* prefix : {"windows-", "ibm-"}) {
     UErrorCode status = U_ZERO_ERROR;
     opened.reset(ucnv_open((prefix + std::to_string(codePage)).c_str(), &status), ucnv_close);
-    if (U_SUCCESS(status)) break;
+    if (U_SUCCESS(status) && isByteEncoding(ucnv_getType(opened.get()))) break;
     opened.reset();
   }
   if (opened) {
