@@ -33,8 +33,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                          platform_.decoders, platform_.decoding);
   pasteService_ = std::make_unique<PasteService>(
       *monitor_, *store_, *settings_,
-      PasteServices{platform_.input, platform_.workspace, platform_.layout, platform_.queue,
-                    platform_.pasteboard});
+      PasteServices{platform_.input, platform_.workspace, platform_.layout, platform_.queue});
 
   panelController_ = std::make_unique<HistoryPanelController>(
       *store_, *settings_, *pasteService_, *monitor_,

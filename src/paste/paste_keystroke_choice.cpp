@@ -68,21 +68,12 @@ constexpr std::array kBuiltInEntries = {
     Entry{"st-256color", ctrlShiftV},
 };
 
-// X11 names are ASCII; Wayland app_ids are reverse domain names. Nothing else needs folding.
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::ranges::transform(lower, lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lower;
-}
-
 }  // namespace
 
 PasteKeystroke choosePasteKeystroke(const std::vector<std::string>& classNames,
                                     const Settings::PasteKeystrokes& userEntries) {
   std::vector<std::string> names;
-  for (const std::string& name : classNames) names.push_back(lowerAscii(name));
+  for (const std::string& name : classNames) names.push_back(windowClassKey(name));
   for (const std::string& name : names) {
     if (const auto found = userEntries.find(name); found != userEntries.end()) {
       return found->second;

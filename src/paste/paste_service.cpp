@@ -106,7 +106,7 @@ void PasteService::postCommandV() {
     }
     case PasteKeystroke::shiftInsert:
       // Shift+Insert pastes the primary selection: it must hold the entry too.
-      if (!services_.pasteboard.offerClipboardAsPrimary()) {
+      if (!monitor_.pasteboard().offerClipboardAsPrimary()) {
         kLog.error("Could not offer the item as the primary selection; not pasting");
         return;
       }

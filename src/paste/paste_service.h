@@ -17,7 +17,6 @@ class ClipboardMonitor;
 class HistoryStore;
 class InputSynthesizer;
 class KeyboardLayout;
-class Pasteboard;
 class Settings;
 
 struct PasteServices {
@@ -25,8 +24,6 @@ struct PasteServices {
   Workspace& workspace;
   KeyboardLayout& layout;
   MainQueue& queue;
-  // For the primary selection, which xterm's Shift+Insert pastes.
-  Pasteboard& pasteboard;
 };
 
 class PasteService {

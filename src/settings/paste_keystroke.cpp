@@ -54,4 +54,12 @@ std::string_view pasteKeystrokeName(PasteKeystroke keystroke) {
   return "Ctrl+V";
 }
 
+std::string windowClassKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
 }  // namespace ravelstash

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ravelstash {
@@ -16,6 +17,10 @@ enum class PasteKeystroke {
 // "ctrl+v", "ctrl+shift+v" or "shift+insert": any case, modifiers in any order, spaces around
 // the "+" allowed. Absent for anything else.
 std::optional<PasteKeystroke> parsePasteKeystroke(std::string_view text);
+
+// A window class name as the keystroke tables hold it: class names compare without regard to
+// ASCII case (X11 names are ASCII; Wayland app_ids are reverse domain names).
+std::string windowClassKey(std::string_view name);
 
 // The name the log and the settings window show: "Ctrl+Shift+V".
 std::string_view pasteKeystrokeName(PasteKeystroke keystroke);

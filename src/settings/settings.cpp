@@ -69,13 +69,6 @@ Hotkey loadHotkey(DefaultsStore& defaults) {
   return {static_cast<std::uint32_t>(*keyCode), static_cast<std::uint32_t>(*modifiers)};
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // The user's own entries: every well-formed one is kept whatever is wrong with the others, and
 // what was skipped is said in one line.
 Settings::PasteKeystrokes loadPasteKeystrokes(DefaultsStore& defaults) {
@@ -98,7 +91,7 @@ Settings::PasteKeystrokes loadPasteKeystrokes(DefaultsStore& defaults) {
       skipped.push_back(windowClass);
       continue;
     }
-    keystrokes.insert_or_assign(lowerAscii(windowClass), *keystroke);
+    keystrokes.insert_or_assign(windowClassKey(windowClass), *keystroke);
   }
   if (!skipped.empty()) {
     std::string names;

@@ -33,8 +33,7 @@ class PasteFixture : public CaptureFixture {
   FakeInputSynthesizer input_{[this] { return queue_.now(); }};
   FakeWorkspace workspace_;
   FakeKeyboardLayout layout_;
-  PasteService paste_{
-      monitor_, store_, settings_, {input_, workspace_, layout_, queue_, pasteboard_}};
+  PasteService paste_{monitor_, store_, settings_, {input_, workspace_, layout_, queue_}};
 };
 
 }  // namespace ravelstash

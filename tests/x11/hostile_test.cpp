@@ -52,8 +52,7 @@ class HostileTest : public MonitorFixture {
     FakeInputSynthesizer input([this] { return queue.now(); });
     FakeWorkspace workspace;
     FakeKeyboardLayout layout;
-    PasteService service(*monitor, *store, settings,
-                         {input, workspace, layout, queue, *pasteboard});
+    PasteService service(*monitor, *store, settings, {input, workspace, layout, queue});
     service.copyToPasteboard(store->items.get().at(0));
   }
 

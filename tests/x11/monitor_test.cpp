@@ -81,7 +81,7 @@ TEST_F(MonitorTest, OwnWriteBackIsNotRecordedAndReadsBackExactly) {
   FakeInputSynthesizer input([this] { return queue.now(); });
   FakeWorkspace workspace;
   FakeKeyboardLayout layout;
-  PasteService service(*monitor, *store, settings, {input, workspace, layout, queue, *pasteboard});
+  PasteService service(*monitor, *store, settings, {input, workspace, layout, queue});
   service.copyToPasteboard(store->items.get()[0]);
   captureNow();
   EXPECT_EQ(store->items.get().size(), 1u);

@@ -39,8 +39,8 @@ class PasteChainTest : public InputFixture {
     store = std::make_unique<HistoryStore>(settings);
     monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue,
                                                  decoders.all(), decoding);
-    service = std::make_unique<PasteService>(
-        *monitor, *store, settings, PasteServices{*input, *workspace, *layout, queue, *pasteboard});
+    service = std::make_unique<PasteService>(*monitor, *store, settings,
+                                             PasteServices{*input, *workspace, *layout, queue});
   }
   void TearDown() override {
     service.reset();
