@@ -78,7 +78,9 @@ class WorkerThread::Handle : public Cancellation {
 
 WorkerThread::WorkerThread() : shared_(std::make_shared<Shared>()) {}
 
-WorkerThread::~WorkerThread() {
+WorkerThread::~WorkerThread() { stop(); }
+
+void WorkerThread::stop() {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->stopping = true;

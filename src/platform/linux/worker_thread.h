@@ -32,6 +32,9 @@ class WorkerThread : public BackgroundQueue {
   WorkerThread();
   // Drops queued work, stops the running one and waits for it.
   ~WorkerThread() override;
+  // The same, for an owner that must know the work has ended before its own teardown; no work
+  // runs afterwards.
+  void stop();
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 

@@ -1,0 +1,516 @@
+#include "platform/wayland/wayland_pasteboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/linux/pipe_writers.h"
+#include "platform/log.h"
+#include "platform/wayland/data_control.h"
+#include "platform/wayland/wayland_connection.h"
+
+namespace ravelstash {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr Logger kLogger{"pasteboard"};
+
+// How long the reads of `types` and `pasteboardItems` may block the calling thread in all.
+constexpr auto kBlockingCaptureTimeLimit = std::chrono::seconds(5);
+// Enough to tell a quit from a replacement for the changes the monitor has yet to look at.
+constexpr std::size_t kRememberedChanges = 64;
+constexpr std::size_t kFirstBuffer = 64 * 1024;
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
+}
+
+}  // namespace
+
+// Another client's offer: its types in the owner's order, as announced before the selection.
+struct WaylandPasteboard::Offer {
+  wl_proxy* proxy = nullptr;
+  std::vector<std::string> types;
+};
+
+// Content of ours, offered to readers until the compositor cancels it.
+struct WaylandPasteboard::Source {
+  wl_proxy* proxy = nullptr;
+  std::vector<Representation> entry;
+};
+
+// Translates the device's and sources' events into the pasteboard's.
+class WaylandPasteboard::Events : public DataControl::Listener {
+ public:
+  explicit Events(WaylandPasteboard& pasteboard) : p_(pasteboard) {}
+
+  void dataOffer(wl_proxy* offer) override {
+    auto announced = std::make_shared<Offer>();
+    announced->proxy = offer;
+    p_.announced_.push_back(std::move(announced));
+  }
+  void offerType(wl_proxy* offer, const char* type) override {
+    for (const auto& announced : p_.announced_) {
+      if (announced->proxy == offer) announced->types.emplace_back(type);
+    }
+  }
+  void selection(wl_proxy* offer) override { p_.onSelection(offer); }
+  void primarySelection(wl_proxy* offer) override {
+    // Only ever written, never read: the offer is of no use to us.
+    if (auto taken = p_.takeOffer(offer)) DataControl::destroyOffer(taken->proxy);
+  }
+  void finished() override {
+    kLogger.error("The compositor ended the clipboard's data device (the seat went away)");
+    p_.control_->destroyDevice();
+  }
+  void send(wl_proxy* source, const char* type, int fd) override { p_.onSend(source, type, fd); }
+  void cancelled(wl_proxy* source) override { p_.onCancelled(source); }
+
+ private:
+  WaylandPasteboard& p_;
+};
+
+// What one content's reads share: the deadline of them all, and whether the owner has already
+// left one unanswered (an owner that is silent once is silent for the rest).
+struct ReadBudget {
+  Clock::time_point deadline;
+  bool unanswered = false;
+};
+
+// One type of an offer, read through a pipe within the budget's bounds. None when the owner
+// gives nothing in time, when the data grows past `maxLength`, once `stopDescriptor` (if any) is
+// readable, or when `stillCurrent` no longer holds after the read.
+std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* offer,
+                                     const std::string& type, std::int64_t maxLength,
+                                     const WaylandCaptureLimits& limits, ReadBudget& budget,
+                                     int stopDescriptor,
+                                     const std::function<bool()>& stillCurrent) {
+  if (budget.unanswered || Clock::now() >= budget.deadline || !stillCurrent()) return std::nullopt;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    kLogger.error("Cannot make a pipe to read the clipboard");
+    return std::nullopt;
+  }
+  Descriptor readEnd(ends[0]);
+  {
+    Descriptor writeEnd(ends[1]);
+    DataControl::receive(offer, type, writeEnd.get());
+    connection.flush();
+  }  // ours closed: the pipe ends when the owner closes its copy
+
+  Bytes::MallocBuffer buffer;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+  bool answered = false;
+  Clock::time_point waitUntil = std::min(budget.deadline, Clock::now() + limits.answerTimeout);
+  for (;;) {
+    pollfd descriptors[2] = {{readEnd.get(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
+    const int ready = poll(descriptors, stopDescriptor >= 0 ? 2 : 1, millisecondsUntil(waitUntil));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (stopDescriptor >= 0 && (descriptors[1].revents & POLLIN))) {
+      return std::nullopt;
+    }
+    if (ready == 0) {
+      if (!answered) {
+        budget.unanswered = true;
+        kLogger.info("The clipboard's owner did not answer for \"" + type + "\"; skipped");
+      }
+      return std::nullopt;
+    }
+    if (capacity - size < kReadChunk) {
+      capacity = std::max(capacity * 2, std::max(kFirstBuffer, size + kReadChunk));
+      auto* grown = static_cast<std::uint8_t*>(std::realloc(buffer.get(), capacity));
+      if (!grown) return std::nullopt;
+      [[maybe_unused]] auto* old = buffer.release();
+      buffer.reset(grown);
+    }
+    const ssize_t n = read(readEnd.get(), buffer.get() + size, capacity - size);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return std::nullopt;
+    }
+    answered = true;
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+    // Past the limit the data is dropped; closing the pipe tells the owner to stop.
+    if (static_cast<std::int64_t>(size) > maxLength) return std::nullopt;
+    waitUntil = std::min(budget.deadline, Clock::now() + limits.stallTimeout);
+  }
+  // A newer selection leaves the old offer without an owner, whose read ends empty at once.
+  if (!stillCurrent()) return std::nullopt;
+  return Bytes(std::move(buffer), size);
+}
+
+class WaylandPasteboard::Item : public PasteboardItem {
+ public:
+  Item(WaylandConnection& connection, std::shared_ptr<Offer> offer,
+       std::shared_ptr<ReadBudget> budget, WaylandCaptureLimits limits, int stopDescriptor,
+       std::function<bool()> stillCurrent)
+      : connection_(connection),
+        offer_(std::move(offer)),
+        budget_(std::move(budget)),
+        limits_(limits),
+        stopDescriptor_(stopDescriptor),
+        stillCurrent_(std::move(stillCurrent)) {}
+
+  std::vector<std::string> types() override { return offer_->types; }
+
+  std::optional<Bytes> dataForType(const std::string& type, std::int64_t maxLength) override {
+    if (std::find(offer_->types.begin(), offer_->types.end(), type) == offer_->types.end()) {
+      return std::nullopt;
+    }
+    return readOfferedType(connection_, offer_->proxy, type, maxLength, limits_, *budget_,
+                           stopDescriptor_, stillCurrent_);
+  }
+
+ private:
+  WaylandConnection& connection_;
+  std::shared_ptr<Offer> offer_;
+  std::shared_ptr<ReadBudget> budget_;
+  WaylandCaptureLimits limits_;
+  int stopDescriptor_;
+  std::function<bool()> stillCurrent_;
+};
+
+// Another client's content as of one change, read on the calling thread.
+class WaylandPasteboard::Content : public PasteboardContent {
+ public:
+  Content(WaylandConnection& connection, std::shared_ptr<Offer> offer, WaylandCaptureLimits limits,
+          Clock::duration timeLimit, int stopDescriptor, std::function<bool()> stillCurrent)
+      : connection_(connection),
+        offer_(std::move(offer)),
+        limits_(limits),
+        timeLimit_(timeLimit),
+        stopDescriptor_(stopDescriptor),
+        stillCurrent_(std::move(stillCurrent)) {}
+
+  std::vector<std::string> types() override {
+    return offer_ ? offer_->types : std::vector<std::string>{};
+  }
+
+  std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override {
+    std::vector<std::unique_ptr<PasteboardItem>> items;
+    if (!offer_ || offer_->types.empty() || !stillCurrent_()) return items;
+    auto budget = std::make_shared<ReadBudget>();
+    budget->deadline = Clock::now() + timeLimit_;
+    items.push_back(std::make_unique<Item>(connection_, offer_, std::move(budget), limits_,
+                                           stopDescriptor_, stillCurrent_));
+    return items;
+  }
+
+  bool isCurrent() override { return stillCurrent_(); }
+
+ private:
+  WaylandConnection& connection_;
+  std::shared_ptr<Offer> offer_;
+  WaylandCaptureLimits limits_;
+  Clock::duration timeLimit_;
+  int stopDescriptor_;
+  std::function<bool()> stillCurrent_;
+};
+
+// Our own entry while our source holds the selection: read without asking the compositor, which
+// would have us answer ourselves while we wait.
+class WaylandPasteboard::OwnItem : public PasteboardItem {
+ public:
+  OwnItem(WaylandPasteboard& pasteboard, std::int64_t changeCount, std::vector<Representation> own)
+      : pasteboard_(pasteboard), changeCount_(changeCount), own_(std::move(own)) {}
+
+  std::vector<std::string> types() override {
+    std::vector<std::string> types;
+    for (const Representation& representation : own_) types.push_back(representation.type);
+    return types;
+  }
+
+  std::optional<Bytes> dataForType(const std::string& type, std::int64_t) override {
+    pasteboard_.processEvents();
+    if (pasteboard_.changeCount_.load() != changeCount_) return std::nullopt;
+    for (const Representation& representation : own_) {
+      if (representation.type == type) return representation.data;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  WaylandPasteboard& pasteboard_;
+  std::int64_t changeCount_;
+  std::vector<Representation> own_;
+};
+
+class WaylandPasteboard::Observation : public Cancellation {
+ public:
+  explicit Observation(std::function<void()>& changed) : changed_(changed) {}
+  ~Observation() override { changed_ = nullptr; }
+
+ private:
+  std::function<void()>& changed_;
+};
+
+std::unique_ptr<WaylandPasteboard> WaylandPasteboard::open(WaylandConnection& connection,
+                                                           WaylandCaptureLimits limits) {
+  std::unique_ptr<WaylandPasteboard> pasteboard(new WaylandPasteboard(connection, limits));
+  pasteboard->control_ = DataControl::create(connection, *pasteboard->events_);
+  if (!pasteboard->control_) {
+    kLogger.error(connection.seat()
+                      ? "The Wayland compositor offers no data-control protocol: the clipboard "
+                        "cannot be watched"
+                      : "The Wayland compositor has no seat: there is no clipboard to watch");
+    return nullptr;
+  }
+  // The device announces the current selection at once: counted before anyone asks.
+  if (!connection.roundtrip()) return nullptr;
+  if (!pasteboard->control_->hasPrimarySelection()) {
+    kLogger.info(
+        "The compositor's data-control has no primary selection: Shift+Insert pastes "
+        "are not offered");
+  }
+  return pasteboard;
+}
+
+WaylandPasteboard::WaylandPasteboard(WaylandConnection& connection, WaylandCaptureLimits limits)
+    : connection_(connection),
+      limits_(limits),
+      events_(std::make_unique<Events>(*this)),
+      writers_(std::make_unique<PipeWriters>(limits.stallTimeout)) {}
+
+WaylandPasteboard::~WaylandPasteboard() {
+  captureThread_.stop();
+  for (auto& offer : announced_) DataControl::destroyOffer(offer->proxy);
+  if (current_) DataControl::destroyOffer(current_->proxy);
+  retireOffers(true);
+  for (auto& source : sources_) DataControl::destroySource(source->proxy);
+  control_.reset();
+  connection_.flush();
+}
+
+const char* WaylandPasteboard::protocolName() const { return control_->protocolName(); }
+
+int WaylandPasteboard::fileDescriptor() const { return connection_.fileDescriptor(); }
+
+void WaylandPasteboard::processEvents() {
+  connection_.processEvents();
+  retireOffers(false);
+}
+
+int WaylandPasteboard::captureDescriptor() const { return captureThread_.fileDescriptor(); }
+
+void WaylandPasteboard::deliverCaptures() {
+  captureThread_.deliver();
+  retireOffers(false);
+}
+
+std::int64_t WaylandPasteboard::changeCount() {
+  // Without the round trip, a copy another client made a moment ago could still be on its way.
+  connection_.roundtrip();
+  retireOffers(false);
+  return changeCount_.load();
+}
+
+CancellationHandle WaylandPasteboard::observeChanges(std::function<void()> changed) {
+  changed_ = std::move(changed);
+  return std::make_unique<Observation>(changed_);
+}
+
+CancellationHandle WaylandPasteboard::readInBackground(CaptureJob job) {
+  // The content of the change the caller has just counted.
+  const std::int64_t count = changeCount_.load();
+  std::shared_ptr<Offer> offer = current_;
+  return captureThread_.runStoppable([this, count, offer = std::move(offer), job = std::move(job)](
+                                         const WorkerThread::Stop& stop) -> std::function<void()> {
+    Content content(
+        connection_, offer, limits_, limits_.captureTimeLimit, stop.wakeDescriptor(),
+        [this, &stop, count] { return !stop.requested() && changeCount_.load() == count; });
+    return job(content);
+  });
+}
+
+std::vector<std::string> WaylandPasteboard::types() {
+  changeCount();
+  if (ownsSelection()) {
+    std::vector<std::string> types;
+    for (const Representation& representation : clipboardSource_->entry) {
+      types.push_back(representation.type);
+    }
+    return types;
+  }
+  return current_ ? current_->types : std::vector<std::string>{};
+}
+
+std::vector<std::unique_ptr<PasteboardItem>> WaylandPasteboard::pasteboardItems() {
+  const std::int64_t count = changeCount();
+  if (ownsSelection()) {
+    std::vector<std::unique_ptr<PasteboardItem>> items;
+    items.push_back(std::make_unique<OwnItem>(*this, count, clipboardSource_->entry));
+    return items;
+  }
+  // On this thread no events are dispatched while it reads: what the owner sends is what counts.
+  Content content(connection_, current_, limits_, kBlockingCaptureTimeLimit, -1,
+                  [this, count] { return changeCount_.load() == count; });
+  return content.pasteboardItems();
+}
+
+bool WaylandPasteboard::ownerLeftAt(std::int64_t changeCount) {
+  for (const auto& [count, ownerLeft] : recentChanges_) {
+    if (count == changeCount) return ownerLeft;
+  }
+  return false;
+}
+
+CancellationHandle WaylandPasteboard::offerToKeepContent(KeepRequest) {
+  static bool told = false;
+  if (!told) {
+    told = true;
+    kLogger.info(
+        "Wayland has no handover from a quitting program to a clipboard manager: what a program "
+        "that quits leaves is kept by offering its recorded entry again");
+  }
+  return nullptr;
+}
+
+void WaylandPasteboard::clearContents() {
+  clearing_ = true;
+  control_->setSelection(nullptr);
+  // Ours was offered for one paste; it must not outlive the entry. A newer owner's stays.
+  if (primarySource_) control_->setPrimarySelection(nullptr);
+  connection_.roundtrip();
+  clearing_ = false;
+}
+
+void WaylandPasteboard::writeObjects(const std::vector<std::vector<Representation>>& items) {
+  // A selection is one item: the first list is written whole, and a later list adds only the
+  // types the first lacks, so that no representation is lost where another exists.
+  std::vector<Representation> entry;
+  for (const auto& list : items) {
+    for (const Representation& representation : list) {
+      const bool present = std::any_of(entry.begin(), entry.end(), [&](const Representation& r) {
+        return r.type == representation.type;
+      });
+      if (!present) entry.push_back(representation);
+    }
+  }
+  if (entry.empty()) return;
+  Source* source = makeSource(entry);
+  control_->setSelection(source->proxy);
+  // The compositor announces our selection back to us: counted once this returns.
+  connection_.roundtrip();
+  retireOffers(false);
+  if (std::any_of(sources_.begin(), sources_.end(),
+                  [source](const auto& s) { return s.get() == source; })) {
+    clipboardSource_ = source;
+    clipboardSourceCount_ = changeCount_.load();
+  } else {
+    kLogger.error("The compositor did not take the clipboard content");
+  }
+}
+
+bool WaylandPasteboard::offerClipboardAsPrimary() {
+  processEvents();  // a newer selection ends ours first
+  if (!ownsSelection() || !control_->hasPrimarySelection()) return false;
+  Source* source = makeSource(clipboardSource_->entry);
+  control_->setPrimarySelection(source->proxy);
+  connection_.roundtrip();
+  const bool held = std::any_of(sources_.begin(), sources_.end(),
+                                [source](const auto& s) { return s.get() == source; });
+  if (held) {
+    primarySource_ = source;
+  } else {
+    kLogger.error("The compositor did not take the primary selection");
+  }
+  return held;
+}
+
+void WaylandPasteboard::onSelection(wl_proxy* offer) {
+  const std::int64_t count = changeCount_.load() + 1;
+  changeCount_.store(count);
+  recentChanges_.emplace_back(count, offer == nullptr && !clearing_);
+  if (recentChanges_.size() > kRememberedChanges) recentChanges_.pop_front();
+  if (current_) retired_.push_back(std::move(current_));
+  current_ = takeOffer(offer);
+  // Offers announced and never named (none in practice) are of no further use.
+  for (auto& stale : announced_) retired_.push_back(std::move(stale));
+  announced_.clear();
+  if (changed_) changed_();
+}
+
+std::shared_ptr<WaylandPasteboard::Offer> WaylandPasteboard::takeOffer(wl_proxy* offer) {
+  if (!offer) return nullptr;
+  const auto found =
+      std::find_if(announced_.begin(), announced_.end(),
+                   [offer](const auto& announced) { return announced->proxy == offer; });
+  if (found == announced_.end()) return nullptr;
+  std::shared_ptr<Offer> taken = std::move(*found);
+  announced_.erase(found);
+  return taken;
+}
+
+void WaylandPasteboard::retireOffers(bool all) {
+  // A capture still reading holds its offer; the request it sends must find it alive.
+  std::erase_if(retired_, [all](const std::shared_ptr<Offer>& offer) {
+    if (!all && offer.use_count() > 1) return false;
+    DataControl::destroyOffer(offer->proxy);
+    return true;
+  });
+}
+
+bool WaylandPasteboard::ownsSelection() const {
+  return clipboardSource_ && clipboardSourceCount_ == changeCount_.load();
+}
+
+WaylandPasteboard::Source* WaylandPasteboard::makeSource(const std::vector<Representation>& entry) {
+  auto source = std::make_unique<Source>();
+  source->proxy = control_->createSource();
+  source->entry = entry;
+  for (const Representation& representation : entry) {
+    DataControl::offer(source->proxy, representation.type);
+  }
+  sources_.push_back(std::move(source));
+  return sources_.back().get();
+}
+
+void WaylandPasteboard::onSend(wl_proxy* proxy, const std::string& type, int fd) {
+  for (const auto& source : sources_) {
+    if (source->proxy != proxy) continue;
+    for (const Representation& representation : source->entry) {
+      if (representation.type == type) {
+        writers_->write(fd, representation.data);
+        return;
+      }
+    }
+  }
+  close(fd);  // a type we never offered: the reader gets nothing
+}
+
+void WaylandPasteboard::onCancelled(wl_proxy* proxy) {
+  std::erase_if(sources_, [this, proxy](const std::unique_ptr<Source>& source) {
+    if (source->proxy != proxy) return false;
+    if (clipboardSource_ == source.get()) clipboardSource_ = nullptr;
+    if (primarySource_ == source.get()) primarySource_ = nullptr;
+    DataControl::destroySource(proxy);
+    return true;
+  });
+}
+
+}  // namespace ravelstash
