@@ -129,9 +129,9 @@ TEST_P(MonitorTest, CopyOfAKilledWlCopyIsServedOn) {
   ASSERT_TRUE(turnUntil([&] { return entries() == 1; }));
   const std::int64_t recorded = pasteboard->changeCount();
   copy.sendSignal(SIGKILL);
-  ASSERT_TRUE(turnUntil([&] { return !pasteboard->types().empty(); }))
-      << "the entry is offered again";
-  EXPECT_GT(pasteboard->changeCount(), recorded + 1) << "its leaving, then our offer";
+  ASSERT_TRUE(turnUntil([&] {
+    return pasteboard->changeCount() > recorded + 1 && !pasteboard->types().empty();
+  })) << "its leaving, then the entry offered again";
   EXPECT_EQ(pasteboard->types(), std::vector<std::string>{"application/x-blob"});
   EXPECT_TRUE(paste("application/x-blob").bytes == blob);
   settle();
