@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
+#include "fake-input-client-protocol.h"
 #include "platform/linux/evdev_key_table.h"
 #include "platform/log.h"
 #include "platform/wayland/wayland_connection.h"
@@ -18,6 +20,11 @@ namespace ravelstash {
 namespace {
 
 constexpr Logger kLogger{"paste"};
+
+// The fake-input version that has keyboard keys.
+constexpr std::uint32_t kFakeInputKeyboardVersion = 4;
+// evdev codes of the left-hand modifier keys.
+constexpr std::uint32_t kLeftCtrl = 29, kLeftShift = 42, kLeftAlt = 56, kLeftMeta = 125;
 
 // Keymaps are a few tens of kilobytes; anything near this is not one.
 constexpr std::uint32_t kMaxKeymapBytes = 1 << 20;
@@ -121,6 +128,7 @@ WaylandInputSynthesizer::WaylandInputSynthesizer(const std::string& displayName)
 
 WaylandInputSynthesizer::~WaylandInputSynthesizer() {
   if (keyboard_) zwp_virtual_keyboard_v1_destroy(keyboard_);
+  if (fakeInput_) org_kde_kwin_fake_input_destroy(fakeInput_);
   if (seatKeyboard_) wl_keyboard_destroy(seatKeyboard_);
   if (connection_) connection_->flush();
 }
@@ -164,14 +172,23 @@ void WaylandInputSynthesizer::uploadKeymap() {
   uploaded_ = keymap_->text;
 }
 
-bool WaylandInputSynthesizer::isTrusted() { return keyboard_ && !connection_->broken(); }
+bool WaylandInputSynthesizer::isTrusted() {
+  return (keyboard_ || fakeInput_) && !connection_->broken();
+}
 
 bool WaylandInputSynthesizer::postKeyStroke(std::uint16_t keyCode, std::uint32_t modifierFlags) {
   if (!isTrusted()) return false;
   connection_->processEvents();  // a keymap the user switched to since
-  if (uploaded_.empty()) return false;
   const std::optional<std::uint16_t> evdev = evdevFromVirtual(keyCode);
   if (!evdev) return false;
+  const bool posted = keyboard_ ? strokeWithVirtualKeyboard(*evdev, modifierFlags)
+                                : strokeWithFakeInput(*evdev, modifierFlags);
+  return posted && connection_->roundtrip();
+}
+
+bool WaylandInputSynthesizer::strokeWithVirtualKeyboard(std::uint16_t evdev,
+                                                        std::uint32_t modifierFlags) {
+  if (uploaded_.empty()) return false;
   std::uint32_t mods = 0;
   if (modifierFlags & modifier_flags::kCommand) mods |= keymap_->control;
   if (modifierFlags & modifier_flags::kShift) mods |= keymap_->shift;
@@ -180,10 +197,28 @@ bool WaylandInputSynthesizer::postKeyStroke(std::uint16_t keyCode, std::uint32_t
   // The target sees this keyboard's own state: exactly these modifiers, whatever the user holds.
   zwp_virtual_keyboard_v1_modifiers(keyboard_, mods, 0, 0, 0);
   const std::uint32_t time = milliseconds();
-  zwp_virtual_keyboard_v1_key(keyboard_, time, *evdev, WL_KEYBOARD_KEY_STATE_PRESSED);
-  zwp_virtual_keyboard_v1_key(keyboard_, time, *evdev, WL_KEYBOARD_KEY_STATE_RELEASED);
+  zwp_virtual_keyboard_v1_key(keyboard_, time, evdev, WL_KEYBOARD_KEY_STATE_PRESSED);
+  zwp_virtual_keyboard_v1_key(keyboard_, time, evdev, WL_KEYBOARD_KEY_STATE_RELEASED);
   zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
-  return connection_->roundtrip();
+  return true;
+}
+
+bool WaylandInputSynthesizer::strokeWithFakeInput(std::uint16_t evdev,
+                                                  std::uint32_t modifierFlags) {
+  std::vector<std::uint32_t> held;
+  if (modifierFlags & modifier_flags::kCommand) held.push_back(kLeftCtrl);
+  if (modifierFlags & modifier_flags::kShift) held.push_back(kLeftShift);
+  if (modifierFlags & modifier_flags::kOption) held.push_back(kLeftAlt);
+  if (modifierFlags & modifier_flags::kControl) held.push_back(kLeftMeta);
+  for (const std::uint32_t key : held) {
+    org_kde_kwin_fake_input_keyboard_key(fakeInput_, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+  }
+  org_kde_kwin_fake_input_keyboard_key(fakeInput_, evdev, WL_KEYBOARD_KEY_STATE_PRESSED);
+  org_kde_kwin_fake_input_keyboard_key(fakeInput_, evdev, WL_KEYBOARD_KEY_STATE_RELEASED);
+  for (auto key = held.rbegin(); key != held.rend(); ++key) {
+    org_kde_kwin_fake_input_keyboard_key(fakeInput_, *key, WL_KEYBOARD_KEY_STATE_RELEASED);
+  }
+  return true;
 }
 
 }  // namespace ravelstash

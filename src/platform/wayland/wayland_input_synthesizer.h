@@ -1,5 +1,6 @@
 // WaylandInputSynthesizer: synthetic key strokes through one virtual keyboard
-// (zwp_virtual_keyboard_v1), kept for the program's life.
+// (zwp_virtual_keyboard_v1), kept for the program's life, or through KWin's fake input where
+// that is what the compositor offers.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "platform/input_synthesizer.h"
 
 struct zwp_virtual_keyboard_v1;
+struct org_kde_kwin_fake_input;
 struct wl_keyboard;
 struct xkb_keymap;
 
@@ -29,7 +31,7 @@ class WaylandInputSynthesizer : public InputSynthesizer {
   WaylandInputSynthesizer(const WaylandInputSynthesizer&) = delete;
   WaylandInputSynthesizer& operator=(const WaylandInputSynthesizer&) = delete;
 
-  // The compositor offers a virtual keyboard and the connection is alive.
+  // The compositor offers a way to type and the connection is alive.
   bool isTrusted() override;
   // A client sees the keyboard's state only while it has the focus: nothing is known here.
   std::uint32_t currentModifierFlags() override { return 0; }
@@ -39,10 +41,13 @@ class WaylandInputSynthesizer : public InputSynthesizer {
   struct Keymap;
   void useKeymap(std::string text);
   void uploadKeymap();
+  bool strokeWithVirtualKeyboard(std::uint16_t evdev, std::uint32_t modifierFlags);
+  bool strokeWithFakeInput(std::uint16_t evdev, std::uint32_t modifierFlags);
 
   std::unique_ptr<WaylandConnection> connection_;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
-  wl_keyboard* seatKeyboard_ = nullptr;  // tells us the user's keymap
+  org_kde_kwin_fake_input* fakeInput_ = nullptr;  // KWin's, only where no virtual keyboard is
+  wl_keyboard* seatKeyboard_ = nullptr;           // tells us the user's keymap
   std::unique_ptr<Keymap> keymap_;
   std::string uploaded_;  // the keymap text the virtual keyboard has
 };
