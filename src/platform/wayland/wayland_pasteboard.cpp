@@ -86,6 +86,10 @@ class WaylandPasteboard::Events : public DataControl::Listener {
   void finished() override {
     kLogger.error("The compositor ended the clipboard's data device (the seat went away)");
     p_.control_->destroyDevice();
+    // Nothing it announced is the clipboard any more, and nothing of ours can be set again.
+    if (p_.current_) p_.retired_.push_back(std::move(p_.current_));
+    p_.clipboardSource_ = nullptr;
+    p_.primarySource_ = nullptr;
   }
   void send(wl_proxy* source, const char* type, int fd) override { p_.onSend(source, type, fd); }
   void cancelled(wl_proxy* source) override { p_.onCancelled(source); }
@@ -427,7 +431,7 @@ void WaylandPasteboard::writeObjects(const std::vector<std::vector<Representatio
       if (!present) entry.push_back(representation);
     }
   }
-  if (entry.empty()) return;
+  if (entry.empty() || !control_->hasDevice()) return;
   Source* source = makeSource(entry);
   control_->setSelection(source->proxy);
   // The compositor announces our selection back to us: counted once this returns.
