@@ -22,21 +22,22 @@ using ReadingTest = WaylandFixture;
 std::vector<std::optional<std::string>> readAll(WaylandPasteboard& pasteboard,
                                                 const std::vector<std::string>& types,
                                                 bool inBackground) {
-  std::vector<std::optional<std::string>> result;
-  auto readTypes = [&](PasteboardContent& content) {
+  // Shared with the job, which a failed wait leaves running.
+  auto result = std::make_shared<std::vector<std::optional<std::string>>>();
+  auto readTypes = [result, types](PasteboardContent& content) {
     auto items = content.pasteboardItems();
     if (items.size() != 1) return;
     for (const std::string& type : types) {
       const auto data = items[0]->dataForType(type, 64 * kMiB);
-      result.push_back(data ? std::optional<std::string>(data->view()) : std::nullopt);
+      result->push_back(data ? std::optional<std::string>(data->view()) : std::nullopt);
     }
   };
   if (!inBackground) {
     readTypes(pasteboard);
-    return result;
+    return *result;
   }
   pasteboard.changeCount();
-  std::atomic<bool> delivered = false;
+  bool delivered = false;
   const CancellationHandle job = pasteboard.readInBackground([&](PasteboardContent& content) {
     readTypes(content);
     return std::function<void()>([&] { delivered = true; });
@@ -50,7 +51,7 @@ std::vector<std::optional<std::string>> readAll(WaylandPasteboard& pasteboard,
     pasteboard.deliverCaptures();
   }
   EXPECT_TRUE(delivered) << "the capture came back";
-  return result;
+  return delivered ? *result : std::vector<std::optional<std::string>>{};
 }
 
 TEST_P(ReadingTest, OwnersTypesComeInItsOrderByteForByte) {
@@ -136,10 +137,9 @@ class BackgroundReadTest : public WaylandFixture {
   }
 
   // Starts a job reading `type`; `finished` is set once its read returned.
-  CancellationHandle startRead(const std::string& type, std::atomic<bool>& finished,
-                               std::atomic<bool>& present) {
+  CancellationHandle startRead(const std::string& type) {
     pasteboard->changeCount();
-    return pasteboard->readInBackground([&, type](PasteboardContent& content) {
+    return pasteboard->readInBackground([this, type](PasteboardContent& content) {
       auto items = content.pasteboardItems();
       present = !items.empty() && items[0]->dataForType(type, kMiB).has_value();
       finished = true;
@@ -147,35 +147,35 @@ class BackgroundReadTest : public WaylandFixture {
     });
   }
 
-  bool waitFor(const std::atomic<bool>& flag) {
+  bool waitForFinished() {
     const auto deadline = Clock::now() + kGenerous;
-    while (!flag && Clock::now() < deadline) {
+    while (!finished && Clock::now() < deadline) {
       pasteboard->processEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return flag;
+    return finished;
   }
+
+  // Members: the pasteboard, which goes first, ends a job left running.
+  std::atomic<bool> finished = false;
+  std::atomic<bool> present = true;
 };
 
 TEST_P(BackgroundReadTest, NewCopyEndsTheReadAtOnce) {
   ChildProcess silent = startOwner({"--silent", "x-test/silent"});
-  std::atomic<bool> finished = false;
-  std::atomic<bool> present = true;
-  const CancellationHandle job = startRead("x-test/silent", finished, present);
+  const CancellationHandle job = startRead("x-test/silent");
   ASSERT_TRUE(silent.waitForLine("asked x-test/silent", kGenerous));
   const ChildProcess next = startOwner({"--text", "text/plain", "next"});
-  EXPECT_TRUE(waitFor(finished)) << "the read still waits for the replaced owner";
+  EXPECT_TRUE(waitForFinished()) << "the read still waits for the replaced owner";
   EXPECT_FALSE(present);
 }
 
 TEST_P(BackgroundReadTest, HandleGoingEndsTheReadAtOnce) {
   ChildProcess silent = startOwner({"--silent", "x-test/silent"});
-  std::atomic<bool> finished = false;
-  std::atomic<bool> present = true;
-  CancellationHandle job = startRead("x-test/silent", finished, present);
+  CancellationHandle job = startRead("x-test/silent");
   ASSERT_TRUE(silent.waitForLine("asked x-test/silent", kGenerous));
   job.reset();
-  EXPECT_TRUE(waitFor(finished));
+  EXPECT_TRUE(waitForFinished());
   EXPECT_FALSE(present);
 }
 
