@@ -1,0 +1,109 @@
+// rs_wayland_keyboard FIFO: one virtual keyboard for the whole test, typing the keys named in
+// FIFO, one name a line, and answering "typed NAME" once the compositor has handled each.
+// One keyboard for the session: sway hands focused windows a new keymap whenever another
+// keyboard types, and a fresh keyboard's first keys are lost on a seat that had none.
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+
+namespace {
+
+// evdev codes (linux/input-event-codes.h) of the keys the tests type.
+const std::map<std::string, std::uint32_t> kKeys = {
+    {"Escape", 1},  {"1", 2},    {"2", 3},      {"3", 4},        {"BackSpace", 14},
+    {"Return", 28}, {"Up", 103}, {"Down", 108}, {"Delete", 111}, {"F23", 193},
+};
+
+wl_seat* seat = nullptr;
+zwp_virtual_keyboard_manager_v1* manager = nullptr;
+
+void global(void*, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t) {
+  if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat == nullptr) {
+    seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+  } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+    manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+  }
+}
+
+void globalRemove(void*, wl_registry*, std::uint32_t) {}
+
+// The US layout as text, in a file the compositor can map.
+int keymapFile(std::uint32_t& size) {
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+  xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  if (keymap == nullptr) return -1;
+  char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+  size = static_cast<std::uint32_t>(std::strlen(text) + 1);
+  const int fd = memfd_create("keymap", MFD_CLOEXEC);
+  const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
+  std::free(text);
+  xkb_keymap_unref(keymap);
+  xkb_context_unref(context);
+  return written ? fd : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: rs_wayland_keyboard FIFO\n");
+    return 2;
+  }
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "rs_wayland_keyboard: no Wayland display\n");
+    return 1;
+  }
+  static const wl_registry_listener listener{global, globalRemove};
+  wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
+  wl_display_roundtrip(display);
+  if (seat == nullptr || manager == nullptr) {
+    std::fprintf(stderr, "rs_wayland_keyboard: the compositor offers no virtual keyboard\n");
+    return 1;
+  }
+  zwp_virtual_keyboard_v1* keyboard =
+      zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
+  std::uint32_t size = 0;
+  const int fd = keymapFile(size);
+  if (fd < 0) {
+    std::fprintf(stderr, "rs_wayland_keyboard: cannot make the keymap\n");
+    return 1;
+  }
+  zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+  close(fd);
+  wl_display_roundtrip(display);
+  std::cout << "ready" << std::endl;
+
+  std::ifstream names(argv[1]);
+  std::uint32_t time = 0;
+  for (std::string name; std::getline(names, name);) {
+    const auto key = kKeys.find(name);
+    if (key == kKeys.end()) {
+      std::cout << "unknown " << name << std::endl;
+      continue;
+    }
+    zwp_virtual_keyboard_v1_key(keyboard, time += 10, key->second, WL_KEYBOARD_KEY_STATE_PRESSED);
+    zwp_virtual_keyboard_v1_key(keyboard, time += 10, key->second, WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (wl_display_roundtrip(display) < 0) return 1;
+    std::cout << "typed " << name << std::endl;
+  }
+  zwp_virtual_keyboard_v1_destroy(keyboard);
+  wl_display_roundtrip(display);
+  wl_display_disconnect(display);
+  return 0;
+}
