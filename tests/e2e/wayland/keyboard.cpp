@@ -1,5 +1,6 @@
 // rs_wayland_keyboard FIFO: one virtual keyboard for the whole test, typing the keys named in
-// FIFO, one name a line, and answering "typed NAME" once the compositor has handled each.
+// FIFO, one name a line, and answering "typed NAME" once the compositor has handled each; a line
+// "layout XKB_LAYOUT" gives the keyboard that layout ("layout de") and answers "layout XKB_LAYOUT".
 // One keyboard for the session: sway hands focused windows a new keymap whenever another
 // keyboard types, and a fresh keyboard's first keys are lost on a seat that had none.
 #include <sys/mman.h>
@@ -41,10 +42,10 @@ void global(void*, wl_registry* registry, std::uint32_t name, const char* interf
 
 void globalRemove(void*, wl_registry*, std::uint32_t) {}
 
-// The US layout as text, in a file the compositor can map.
-int keymapFile(std::uint32_t& size) {
+// The layout as text, in a file the compositor can map.
+int keymapFile(const std::string& layout, std::uint32_t& size) {
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
+  const xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
   xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (keymap == nullptr) return -1;
   char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
@@ -78,20 +79,28 @@ int main(int argc, char** argv) {
   }
   zwp_virtual_keyboard_v1* keyboard =
       zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
-  std::uint32_t size = 0;
-  const int fd = keymapFile(size);
-  if (fd < 0) {
-    std::fprintf(stderr, "rs_wayland_keyboard: cannot make the keymap\n");
+  const auto upload = [&](const std::string& layout) {
+    std::uint32_t size = 0;
+    const int fd = keymapFile(layout, size);
+    if (fd < 0) return false;
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+    close(fd);
+    return wl_display_roundtrip(display) >= 0;
+  };
+  if (!upload("us")) {
+    std::fprintf(stderr, "rs_wayland_keyboard: cannot give the keyboard its keymap\n");
     return 1;
   }
-  zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
-  close(fd);
-  wl_display_roundtrip(display);
   std::cout << "ready" << std::endl;
 
   std::ifstream names(argv[1]);
   std::uint32_t time = 0;
   for (std::string name; std::getline(names, name);) {
+    if (name.starts_with("layout ")) {
+      if (!upload(name.substr(7))) return 1;
+      std::cout << name << std::endl;
+      continue;
+    }
     const auto key = kKeys.find(name);
     if (key == kKeys.end()) {
       std::cout << "unknown " << name << std::endl;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "e2e/program_helpers.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_keyboard_layout.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 #include "x11/child_process.h"
@@ -207,6 +209,28 @@ TEST_F(WaylandProgramTest, SettingsWindowOpensAndTheShortcutSaysWhatToBind) {
   ASSERT_EQ(run(RS_PROGRAM_PATH " --settings"), 0);
   EXPECT_TRUE(waitUntil([] { return windowShown("Ravelstash Settings"); }));
   EXPECT_EQ(readFile(dir_.path() / "config" / "ravelstash" / "settings.json"), settings);
+}
+
+TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
+  auto connection = WaylandConnection::open("");
+  ASSERT_NE(connection, nullptr);
+  WaylandKeyboardLayout layout(*connection);
+  // Virtual codes are key positions: 9 is the V key, 6 the key left of X, 0 the A key.
+  const auto typesNow = [&](std::uint16_t key, const std::string& text) {
+    return waitUntil([&] {
+      connection->roundtrip();
+      return layout.translate(key) == text;
+    });
+  };
+  EXPECT_TRUE(typesNow(9, "v"));
+  EXPECT_TRUE(typesNow(6, "z"));
+  EXPECT_EQ(layout.translate(36), std::nullopt) << "Return types no key name";
+
+  const std::string line = "layout de\n";
+  ASSERT_EQ(write(keys_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ASSERT_TRUE(waitFor(*keyboard_, "layout de")) << keyboard_->output();
+  EXPECT_TRUE(typesNow(6, "y")) << layout.translate(6).value_or("(none)");
+  EXPECT_EQ(layout.translate(0), "a");
 }
 
 struct Refusal {
