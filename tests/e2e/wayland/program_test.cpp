@@ -211,6 +211,39 @@ TEST_F(WaylandProgramTest, SettingsWindowOpensAndTheShortcutSaysWhatToBind) {
   EXPECT_EQ(readFile(dir_.path() / "config" / "ravelstash" / "settings.json"), settings);
 }
 
+TEST_F(WaylandProgramTest, TrayIconShowsInTheBarAndOpensThePanel) {
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+      << "run inside dbus-run-session: the tray is a StatusNotifierItem on the session bus";
+  // swaybar hosts the tray. The bar sway starts on its own has sway's environment, without the
+  // test's bus; the one started here shares it.
+  ASSERT_EQ(run("swaymsg 'bar rs-tray mode dock' >/dev/null"), 0);
+  ChildProcess bar({"swaybar", "-b", "rs-tray"}, true);
+  const std::string watcher =
+      "busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
+      "org.kde.StatusNotifierWatcher ";
+  ASSERT_TRUE(waitUntil(
+      [&] { return outputOf(watcher + "IsStatusNotifierHostRegistered") == "b true\n"; }));
+
+  ChildProcess& program = startProgram();
+  EXPECT_FALSE(containsLine(program, "shows no system tray")) << program.output();
+  // One item, named "SERVICE/PATH".
+  std::string item;
+  ASSERT_TRUE(waitUntil([&] {
+    const std::string items = outputOf(watcher + "RegisteredStatusNotifierItems");
+    if (!items.starts_with("as 1 \"")) return false;
+    item = items.substr(6, items.find('"', 6) - 6);
+    return true;
+  }));
+  const auto slash = item.find('/');
+  ASSERT_NE(slash, std::string::npos) << item;
+  // What the bar sends when the icon is clicked.
+  ASSERT_EQ(run("busctl --user call " + item.substr(0, slash) + " " + item.substr(slash) +
+                " org.kde.StatusNotifierItem Activate ii 0 0"),
+            0);
+  EXPECT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  run("swaymsg 'bar rs-tray mode invisible' >/dev/null");
+}
+
 TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
   auto connection = WaylandConnection::open("");
   ASSERT_NE(connection, nullptr);
