@@ -1,5 +1,5 @@
-// WaylandBackend: the clipboard of a Wayland seat through data-control, and what a Wayland
-// client can do about the keyboard and the other windows.
+// WaylandBackend: the clipboard of a Wayland seat through data-control, and the shortcut, the
+// keyboard and the other windows as far as the compositor lets a client reach them.
 #pragma once
 
 #include <functional>
@@ -9,9 +9,9 @@
 
 namespace ravelstash {
 
+class HotkeyService;
 class QtFdWatcher;
 class WaylandConnection;
-class WaylandHotkeyService;
 class WaylandInputSynthesizer;
 class WaylandKeyboardLayout;
 class WaylandPasteboard;
@@ -19,8 +19,9 @@ class WaylandWorkspace;
 
 class WaylandBackend : public PlatformBackend {
  public:
-  // On the program's own connection, which must outlive it. `lost` is called once when the
-  // compositor goes. Null, said on stderr and in the log, without data-control.
+  // On the program's own connection, which must outlive it, once the QApplication exists (the
+  // portal's shortcut lives on Qt's session bus). `lost` is called once when the compositor
+  // goes. Null, said on stderr and in the log, without data-control.
   static std::unique_ptr<WaylandBackend> start(WaylandConnection& connection,
                                                std::function<void()> lost);
   ~WaylandBackend() override;
@@ -32,8 +33,8 @@ class WaylandBackend : public PlatformBackend {
 
   WaylandConnection& connection_;
   std::unique_ptr<WaylandPasteboard> pasteboard_;
-  std::unique_ptr<WaylandHotkeyService> hotkeys_;
   std::unique_ptr<WaylandKeyboardLayout> layout_;
+  std::unique_ptr<HotkeyService> hotkeys_;
   std::unique_ptr<WaylandInputSynthesizer> input_;
   std::unique_ptr<WaylandWorkspace> workspace_;
   std::unique_ptr<QtFdWatcher> events_;

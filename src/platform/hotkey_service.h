@@ -10,6 +10,15 @@
 
 namespace ravelstash {
 
+// The modifier bits of a registered combination, as the settings store them. Command is Ctrl,
+// Option is Alt, Control is Super.
+namespace carbon_modifiers {
+inline constexpr std::uint32_t kCommand = 0x100;
+inline constexpr std::uint32_t kShift = 0x200;
+inline constexpr std::uint32_t kOption = 0x800;
+inline constexpr std::uint32_t kControl = 0x1000;
+}  // namespace carbon_modifiers
+
 // Identifies a registration to the handler.
 struct HotkeyId {
   std::uint32_t signature = 0;

@@ -3,14 +3,16 @@
 
 #include <cstdint>
 
+#include "platform/hotkey_service.h"
+
 namespace ravelstash {
 
 struct Hotkey {
   // Stored modifier bits; on Linux Command is Ctrl, Option is Alt and Control is Super.
-  static constexpr std::uint32_t kCommand = 0x100;
-  static constexpr std::uint32_t kShift = 0x200;
-  static constexpr std::uint32_t kOption = 0x800;
-  static constexpr std::uint32_t kControl = 0x1000;
+  static constexpr std::uint32_t kCommand = carbon_modifiers::kCommand;
+  static constexpr std::uint32_t kShift = carbon_modifiers::kShift;
+  static constexpr std::uint32_t kOption = carbon_modifiers::kOption;
+  static constexpr std::uint32_t kControl = carbon_modifiers::kControl;
 
   std::uint32_t keyCode = 9;  // the V key position
   std::uint32_t carbonModifiers = kCommand | kControl;

@@ -26,7 +26,7 @@ std::unique_ptr<HotkeyHandle> WaylandHotkeyService::installHandler(Handler handl
 std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> WaylandHotkeyService::registerHotkey(
     std::uint32_t, std::uint32_t, HotkeyId) {
   kLogger.error(
-      "Wayland lets no program grab a shortcut of its own: bind the command "
+      "This Wayland desktop lets no program have a shortcut of its own: bind the command "
       "'ravelstash --toggle' to a key in the compositor's keyboard settings to show the history");
   return kStatusUnsupported;
 }

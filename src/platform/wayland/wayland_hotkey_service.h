@@ -1,4 +1,5 @@
-// WaylandHotkeyService: system-wide shortcuts on Wayland, where a program cannot grab keys.
+// WaylandHotkeyService: system-wide shortcuts on a Wayland desktop that offers a program no way
+// to have one (no sway to bind in, no GlobalShortcuts portal).
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,11 @@
 
 namespace ravelstash {
 
-// Wayland gives no program the keys typed into other windows, so registrations fail and say
-// how the user gets the shortcut instead: a compositor binding that runs `ravelstash --toggle`.
+// Registrations fail and say how the user gets the shortcut instead: a binding in the
+// compositor's settings that runs `ravelstash --toggle`.
 class WaylandHotkeyService : public HotkeyService {
  public:
-  // Status of every registration: the session offers no way to grab keys.
+  // Status of every registration: the desktop offers no way to have a shortcut.
   static constexpr std::int32_t kStatusUnsupported = -3;
 
   // The handler is kept, and never called.

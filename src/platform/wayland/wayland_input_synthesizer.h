@@ -1,22 +1,55 @@
-// WaylandInputSynthesizer: key strokes into other programs' windows on Wayland, which a client
-// cannot type without a virtual-keyboard protocol.
+// WaylandInputSynthesizer: synthetic key strokes through one virtual keyboard
+// (zwp_virtual_keyboard_v1), kept for the program's life, or through KWin's fake input where
+// that is what the compositor offers.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/input_synthesizer.h"
 
+struct zwp_virtual_keyboard_v1;
+struct org_kde_kwin_fake_input;
+struct wl_keyboard;
+struct xkb_keymap;
+
 namespace ravelstash {
 
-// Says truthfully that it cannot type, so that a chosen entry is copied only and the settings
-// show that pasting is not possible.
+class WaylandConnection;
+
+// On a connection of its own: a compositor that refuses the virtual keyboard ends the connection
+// that asked, and that must not be the clipboard's. The keyboard types with the user's keymap
+// (the seat's), so that the key a layout puts "v" on types "v"; a seat without a keyboard gets
+// the default layout of the environment (XKB_DEFAULT_LAYOUT and the like).
 class WaylandInputSynthesizer : public InputSynthesizer {
  public:
-  bool isTrusted() override { return false; }
-  // Only the window with the keyboard hears the modifiers, and that is never ours while the
-  // user holds them for a paste: none known.
+  // Connects to `displayName` (empty: $WAYLAND_DISPLAY). The virtual keyboard is made at once:
+  // one made just before its first keys loses them on a seat that had no keyboard.
+  explicit WaylandInputSynthesizer(const std::string& displayName);
+  ~WaylandInputSynthesizer() override;
+  WaylandInputSynthesizer(const WaylandInputSynthesizer&) = delete;
+  WaylandInputSynthesizer& operator=(const WaylandInputSynthesizer&) = delete;
+
+  // The compositor offers a way to type and the connection is alive.
+  bool isTrusted() override;
+  // A client sees the keyboard's state only while it has the focus: nothing is known here.
   std::uint32_t currentModifierFlags() override { return 0; }
-  bool postKeyStroke(std::uint16_t, std::uint32_t) override { return false; }
+  bool postKeyStroke(std::uint16_t keyCode, std::uint32_t modifierFlags) override;
+
+ private:
+  struct Keymap;
+  void useKeymap(std::string text);
+  void uploadKeymap();
+  bool strokeWithVirtualKeyboard(std::uint16_t evdev, std::uint32_t modifierFlags);
+  bool strokeWithFakeInput(std::uint16_t evdev, std::uint32_t modifierFlags);
+
+  std::unique_ptr<WaylandConnection> connection_;
+  zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+  org_kde_kwin_fake_input* fakeInput_ = nullptr;  // KWin's, only where no virtual keyboard is
+  wl_keyboard* seatKeyboard_ = nullptr;           // tells us the user's keymap
+  std::unique_ptr<Keymap> keymap_;
+  std::string uploaded_;  // the keymap text the virtual keyboard has
 };
 
 }  // namespace ravelstash

@@ -380,9 +380,8 @@ bool WaylandPasteboard::ownerLeftAt(std::int64_t changeCount) {
 }
 
 CancellationHandle WaylandPasteboard::offerToKeepContent(KeepRequest) {
-  static bool told = false;
-  if (!told) {
-    told = true;
+  if (!toldOfNoHandover_) {
+    toldOfNoHandover_ = true;
     kLogger.info(
         "Wayland has no handover from a quitting program to a clipboard manager: what a program "
         "that quits leaves is kept by offering its recorded entry again");

@@ -101,6 +101,7 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   std::atomic<std::int64_t> changeCount_{0};
   std::function<void()> changed_;
   bool clearing_ = false;  // our own clearContents is under way
+  bool toldOfNoHandover_ = false;
   // For ownerLeftAt: the latest changes, each with whether it was an owner going.
   std::deque<std::pair<std::int64_t, bool>> recentChanges_;
   std::vector<std::shared_ptr<Offer>> announced_;  // not yet named by a selection event

@@ -1,26 +1,51 @@
-// WaylandWorkspace: the other programs' windows as a Wayland client sees them, which is not at
-// all without a window-management protocol.
+// WaylandWorkspace: the windows of the desktop as wlr-foreign-toplevel-management reports them:
+// which one is active, its app_id, and activating one again.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/workspace.h"
 
+struct zwlr_foreign_toplevel_manager_v1;
+struct zwlr_foreign_toplevel_handle_v1;
+
 namespace ravelstash {
 
-// No window is ever known to be in front, so a chosen entry is put on the clipboard and not
-// pasted into a window; the panel, once closed, leaves the keyboard to the compositor.
+class WaylandConnection;
+
+// On the clipboard's connection, whose event handling keeps the list current. Without the
+// protocol (KWin, Mutter) no window is known: the paste service then pastes into whichever window
+// has the keyboard once the panel is gone.
 class WaylandWorkspace : public Workspace {
  public:
-  std::optional<WindowRef> frontmostWindow() override { return std::nullopt; }
-  bool isActive(WindowRef) override { return false; }
-  // Only windows this workspace named can be asked for, and it names none.
-  void activate(WindowRef) override {}
-  std::vector<std::string> windowClassNames(WindowRef) override { return {}; }
-  // Wayland has no bell request; the compositor's own feedback is all there is.
+  explicit WaylandWorkspace(WaylandConnection& connection);
+  ~WaylandWorkspace() override;
+  WaylandWorkspace(const WaylandWorkspace&) = delete;
+  WaylandWorkspace& operator=(const WaylandWorkspace&) = delete;
+
+  // Whether the compositor reports its windows.
+  bool knowsWindows() const { return manager_ != nullptr; }
+
+  std::optional<WindowRef> frontmostWindow() override;
+  bool isActive(WindowRef window) override;
+  void activate(WindowRef window) override;
+  // The window's app_id, the name its desktop entry is known by.
+  std::vector<std::string> windowClassNames(WindowRef window) override;
+  // Wayland has no bell a client may ring.
   void beep() override {}
+
+ private:
+  struct Toplevel;
+  Toplevel* find(WindowRef window);
+
+  WaylandConnection& connection_;
+  zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
+  std::vector<std::unique_ptr<Toplevel>> toplevels_;
+  std::uint64_t nextId_ = 1;
 };
 
 }  // namespace ravelstash

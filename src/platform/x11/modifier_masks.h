@@ -5,13 +5,15 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/hotkey_service.h"
+
 namespace ravelstash::modifier_masks {
 
 // Stored shortcut bits, as the settings keep them.
-inline constexpr std::uint32_t kCarbonCommand = 0x100;
-inline constexpr std::uint32_t kCarbonShift = 0x200;
-inline constexpr std::uint32_t kCarbonOption = 0x800;
-inline constexpr std::uint32_t kCarbonControl = 0x1000;
+inline constexpr std::uint32_t kCarbonCommand = carbon_modifiers::kCommand;
+inline constexpr std::uint32_t kCarbonShift = carbon_modifiers::kShift;
+inline constexpr std::uint32_t kCarbonOption = carbon_modifiers::kOption;
+inline constexpr std::uint32_t kCarbonControl = carbon_modifiers::kControl;
 
 // Super is Mod4 and Num Lock Mod2 in every stock X keymap; the program does not follow custom
 // modifier maps that move them.

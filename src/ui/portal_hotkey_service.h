@@ -1,0 +1,65 @@
+// PortalHotkeyService: the global shortcut through the desktop's GlobalShortcuts portal
+// (org.freedesktop.portal.GlobalShortcuts), where Wayland desktops that have one (KDE Plasma,
+// GNOME 48 and later, Hyprland) let programs register shortcuts.
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/hotkey_service.h"
+#include "platform/keyboard_layout.h"
+
+class QDBusMessage;
+
+namespace ravelstash {
+
+class PortalHotkeyService : public QObject, public HotkeyService {
+  Q_OBJECT
+
+ public:
+  // Null when `bus` has no GlobalShortcuts portal.
+  static std::unique_ptr<PortalHotkeyService> connect(const QDBusConnection& bus,
+                                                      KeyboardLayout& layout);
+  ~PortalHotkeyService() override;
+
+  std::unique_ptr<HotkeyHandle> installHandler(Handler handler) override;
+  // Asks the portal for a session with one shortcut, the stored combination as its preferred
+  // trigger. The desktop may ask the user to confirm or choose another trigger, so the outcome
+  // comes later and is logged; the handle ends the session.
+  std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
+      std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
+
+  // The trigger as the freedesktop shortcuts convention writes it ("CTRL+LOGO+v"); empty when
+  // the key has no name there.
+  static QString triggerText(std::uint32_t keyCode, std::uint32_t carbonModifiers,
+                             KeyboardLayout& layout);
+  // The shortcut's identifier within our session.
+  static constexpr const char* kShortcutId = "toggle-history";
+
+ private slots:
+  void onActivated(const QDBusMessage& message);
+
+ private:
+  struct Session;
+  class Registration;
+  class InstalledHandler;
+
+  PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout);
+  // Calls `method` with `arguments`, whose Response comes to `then`; the request's token is set.
+  void request(const QString& method, QList<QVariant> arguments, QVariantMap options,
+               std::function<void(std::uint32_t, const QVariantMap&)> then);
+  QString requestPath(const QString& token) const;
+
+  QDBusConnection bus_;
+  KeyboardLayout& layout_;
+  std::shared_ptr<std::vector<std::shared_ptr<Handler>>> handlers_;
+  std::shared_ptr<Session> session_;  // the live registration's
+  std::uint64_t nextToken_ = 1;
+};
+
+}  // namespace ravelstash

@@ -1,0 +1,258 @@
+// The shortcut through the GlobalShortcuts portal, against a portal of our own on a private
+// session bus: what is asked for, what an activation does, and what ends the session.
+#include "ui/portal_hotkey_service.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include "support/fake_keyboard_layout.h"
+#include "support/fake_log.h"
+
+namespace ravelstash::testing {
+namespace {
+
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// Runs the event loop until `done` holds; whether it did within `limitMs`.
+bool spinUntil(const std::function<bool()>& done, int limitMs = 10'000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < limitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return done();
+}
+
+// The portal's side: answers the calls a client makes, as xdg-desktop-portal does. It runs on a
+// thread of its own, as a portal runs in a process of its own: the client's probe blocks.
+class FakePortal : public QDBusVirtualObject {
+ public:
+  explicit FakePortal(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+    const std::lock_guard lock(mutex);
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    if (member == QLatin1String("Get")) {
+      bus_.send(message.createReply(QVariant::fromValue(QDBusVariant(2u))));
+      return true;
+    }
+    if (member == QLatin1String("Close")) {
+      closed.push_back(message.path());
+      bus_.send(message.createReply());
+      return true;
+    }
+    const QVariantMap options = qdbus_cast<QVariantMap>(arguments.last());
+    QString sender = message.service().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QString request = kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') +
+                            options.value(QStringLiteral("handle_token")).toString();
+    QVariantMap results;
+    std::uint32_t response = 0;
+    if (member == QLatin1String("CreateSession")) {
+      session = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/') +
+                options.value(QStringLiteral("session_handle_token")).toString();
+      results.insert(QStringLiteral("session_handle"), session);
+    } else if (member == QLatin1String("BindShortcuts")) {
+      boundSession = arguments[0].value<QDBusObjectPath>().path();
+      const QDBusArgument list = arguments[1].value<QDBusArgument>();
+      list.beginArray();
+      while (!list.atEnd()) {
+        QString id;
+        QVariantMap properties;
+        list.beginStructure();
+        list >> id >> properties;
+        list.endStructure();
+        boundId = id;
+        preferredTrigger = properties.value(QStringLiteral("preferred_trigger")).toString();
+      }
+      list.endArray();
+      response = bindResponse;
+    } else {
+      return false;
+    }
+    bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+    // After the reply, as a portal that asks the user answers.
+    QTimer::singleShot(0, [this, request, response, results] {
+      QDBusMessage signal = QDBusMessage::createSignal(
+          request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+      signal << response << results;
+      bus_.send(signal);
+    });
+    return true;
+  }
+
+  // What the client asked for so far; read under the lock.
+  template <typename F>
+  auto read(F f) {
+    const std::lock_guard lock(mutex);
+    return f();
+  }
+
+  void activate(const QString& sessionPath, const QString& id) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kPath, kShortcuts, QStringLiteral("Activated"));
+    signal << QVariant::fromValue(QDBusObjectPath(sessionPath)) << id << qulonglong(0)
+           << QVariantMap();
+    bus_.send(signal);
+  }
+
+  std::uint32_t bindResponse = 0;
+  QString session, boundSession, boundId, preferredTrigger;
+  std::vector<QString> closed;
+  std::mutex mutex;
+
+ private:
+  QDBusConnection bus_;
+};
+
+class PortalHotkeyServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    daemon_.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon_.waitForReadyRead(10'000)) << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
+    portalBus_ = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(address, QStringLiteral("portal")));
+    clientBus_ = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(address, QStringLiteral("client")));
+    ASSERT_TRUE(portalBus_->isConnected() && clientBus_->isConnected());
+    portal_ = std::make_unique<FakePortal>(*portalBus_);
+    portalThread_.start();
+    portal_->moveToThread(&portalThread_);
+  }
+
+  void TearDown() override {
+    portalThread_.quit();
+    portalThread_.wait();
+    portal_.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    daemon_.terminate();
+    daemon_.waitForFinished(5'000);
+  }
+
+  void offerPortal() {
+    ASSERT_TRUE(portalBus_->registerVirtualObject(kPath, portal_.get(), QDBusConnection::SubPath));
+    ASSERT_TRUE(portalBus_->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+  }
+
+  QProcess daemon_;
+  QThread portalThread_;
+  std::unique_ptr<QDBusConnection> portalBus_, clientBus_;
+  std::unique_ptr<FakePortal> portal_;
+  FakeKeyboardLayout layout_;
+};
+
+TEST_F(PortalHotkeyServiceTest, NoPortalOnTheBusGivesNoService) {
+  EXPECT_EQ(PortalHotkeyService::connect(*clientBus_, layout_), nullptr);
+}
+
+// Whether a line holding `part` was logged.
+bool logged(const FakeLog& log, const std::string& part) {
+  return std::any_of(log.lines().begin(), log.lines().end(), [&](const auto& line) {
+    return line.message.find(part) != std::string::npos;
+  });
+}
+
+TEST_F(PortalHotkeyServiceTest, BindsTheStoredShortcutAndTakesItsActivations) {
+  FakeLog log;
+  offerPortal();
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_);
+  ASSERT_NE(service, nullptr);
+  std::vector<std::uint32_t> presses;
+  const auto handler = service->installHandler([&](std::optional<HotkeyId> id) {
+    presses.push_back(id ? id->id : 0);
+    return true;
+  });
+  auto registered = service->registerHotkey(
+      9, carbon_modifiers::kCommand | carbon_modifiers::kControl, HotkeyId{1, 7});
+  ASSERT_EQ(registered.index(), 0u);
+  ASSERT_TRUE(
+      spinUntil([&] { return portal_->read([&] { return !portal_->boundId.isEmpty(); }); }));
+  const QString session = portal_->read([&] { return portal_->session; });
+  portal_->read([&] {
+    EXPECT_EQ(portal_->boundSession, session);
+    EXPECT_EQ(portal_->boundId, QStringLiteral("toggle-history"));
+    EXPECT_EQ(portal_->preferredTrigger, QStringLiteral("CTRL+LOGO+v"));
+    return 0;
+  });
+
+  ASSERT_TRUE(spinUntil([&] { return logged(log, "The desktop bound the shortcut"); }));
+
+  // Another session's or another shortcut's activations are not ours.
+  portal_->activate(session + QStringLiteral("x"), QStringLiteral("toggle-history"));
+  portal_->activate(session, QStringLiteral("other"));
+  portal_->activate(session, QStringLiteral("toggle-history"));
+  ASSERT_TRUE(spinUntil([&] { return !presses.empty(); }));
+  spinUntil([] { return false; }, 300);  // stray deliveries get their chance: none may come
+  EXPECT_EQ(presses, std::vector<std::uint32_t>{7});
+
+  // Dropping the registration closes its session; its activations do nothing.
+  registered = std::int32_t{0};
+  ASSERT_TRUE(spinUntil([&] { return portal_->read([&] { return !portal_->closed.empty(); }); }));
+  EXPECT_EQ(portal_->read([&] { return portal_->closed.front(); }), session);
+  portal_->activate(session, QStringLiteral("toggle-history"));
+  spinUntil([] { return false; }, 300);
+  EXPECT_EQ(presses.size(), 1u);
+}
+
+TEST_F(PortalHotkeyServiceTest, TriggersNameLettersAndDigitsAndLeaveOtherKeysToTheUser) {
+  struct Case {
+    std::uint32_t keyCode, modifiers;
+    const char* trigger;
+  };
+  const Case cases[] = {
+      {9, carbon_modifiers::kCommand | carbon_modifiers::kShift, "CTRL+SHIFT+v"},
+      {18, carbon_modifiers::kOption, "ALT+1"},
+      {49, carbon_modifiers::kCommand, ""},   // space: no name of its own here
+      {122, carbon_modifiers::kCommand, ""},  // a key the layout does not know
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PortalHotkeyService::triggerText(c.keyCode, c.modifiers, layout_),
+              QString::fromLatin1(c.trigger))
+        << c.keyCode;
+  }
+}
+
+TEST_F(PortalHotkeyServiceTest, ARefusedBindingIsLoggedAndNeverActivates) {
+  FakeLog log;
+  offerPortal();
+  portal_->bindResponse = 2;
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_);
+  ASSERT_NE(service, nullptr);
+  int presses = 0;
+  const auto handler = service->installHandler([&](std::optional<HotkeyId>) {
+    ++presses;
+    return true;
+  });
+  auto registered = service->registerHotkey(9, carbon_modifiers::kCommand, HotkeyId{1, 1});
+  ASSERT_TRUE(
+      spinUntil([&] { return portal_->read([&] { return !portal_->boundId.isEmpty(); }); }));
+  portal_->activate(portal_->read([&] { return portal_->session; }),
+                    QStringLiteral("toggle-history"));
+  spinUntil([] { return false; }, 300);
+  EXPECT_EQ(presses, 0);
+  EXPECT_TRUE(logged(log, "did not bind the shortcut"));
+}
+
+}  // namespace
+}  // namespace ravelstash::testing
