@@ -1,6 +1,7 @@
 // rs_wayland_keyboard FIFO: one virtual keyboard for the whole test, typing the keys named in
 // FIFO, one name a line, and answering "typed NAME" once the compositor has handled each; a line
 // "layout XKB_LAYOUT" gives the keyboard that layout ("layout de") and answers "layout XKB_LAYOUT".
+// "Ctrl+Super+v" holds the modifiers while it types the last key.
 // One keyboard for the session: sway hands focused windows a new keymap whenever another
 // keyboard types, and a fresh keyboard's first keys are lost on a seat that had none.
 #include <sys/mman.h>
@@ -16,6 +17,8 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -23,8 +26,16 @@ namespace {
 
 // evdev codes (linux/input-event-codes.h) of the keys the tests type.
 const std::map<std::string, std::uint32_t> kKeys = {
-    {"Escape", 1},  {"1", 2},    {"2", 3},      {"3", 4},        {"BackSpace", 14},
-    {"Return", 28}, {"Up", 103}, {"Down", 108}, {"Delete", 111}, {"F23", 193},
+    {"Escape", 1}, {"1", 2},      {"2", 3},        {"3", 4},     {"BackSpace", 14}, {"Return", 28},
+    {"Up", 103},   {"Down", 108}, {"Delete", 111}, {"F23", 193}, {"v", 47},
+};
+
+// The modifiers a chord may hold: evdev code and xkb's modifier bit in the us keymap.
+const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> kModifiers = {
+    {"Shift", {42, 1u << 0}},
+    {"Ctrl", {29, 1u << 2}},
+    {"Alt", {56, 1u << 3}},
+    {"Super", {125, 1u << 6}},
 };
 
 wl_seat* seat = nullptr;
@@ -101,13 +112,32 @@ int main(int argc, char** argv) {
       std::cout << name << std::endl;
       continue;
     }
-    const auto key = kKeys.find(name);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> held;
+    std::string rest = name;
+    for (auto plus = rest.find('+'); plus != std::string::npos && plus + 1 < rest.size();
+         plus = rest.find('+')) {
+      const auto modifier = kModifiers.find(rest.substr(0, plus));
+      if (modifier == kModifiers.end()) break;
+      held.push_back(modifier->second);
+      rest = rest.substr(plus + 1);
+    }
+    const auto key = kKeys.find(rest);
     if (key == kKeys.end()) {
       std::cout << "unknown " << name << std::endl;
       continue;
     }
+    std::uint32_t mask = 0;
+    for (const auto& [code, bit] : held) {
+      zwp_virtual_keyboard_v1_key(keyboard, time += 10, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+      zwp_virtual_keyboard_v1_modifiers(keyboard, mask |= bit, 0, 0, 0);
+    }
     zwp_virtual_keyboard_v1_key(keyboard, time += 10, key->second, WL_KEYBOARD_KEY_STATE_PRESSED);
     zwp_virtual_keyboard_v1_key(keyboard, time += 10, key->second, WL_KEYBOARD_KEY_STATE_RELEASED);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
+      zwp_virtual_keyboard_v1_key(keyboard, time += 10, modifier->first,
+                                  WL_KEYBOARD_KEY_STATE_RELEASED);
+      zwp_virtual_keyboard_v1_modifiers(keyboard, mask &= ~modifier->second, 0, 0, 0);
+    }
     if (wl_display_roundtrip(display) < 0) return 1;
     std::cout << "typed " << name << std::endl;
   }

@@ -87,9 +87,11 @@ class WaylandProgramTest : public ::testing::Test {
     owner_.reset();
   }
 
-  // The program under a terminal of its own, so that its log lines reach us.
-  ChildProcess& startProgram() {
-    program_.emplace(std::vector<std::string>{"script", "-qfec", RS_PROGRAM_PATH, "/dev/null"});
+  // The program under a terminal of its own, so that its log lines reach us; `environment`
+  // holds `env` options.
+  ChildProcess& startProgram(const std::string& environment = {}) {
+    program_.emplace(std::vector<std::string>{
+        "script", "-qfec", "env " + environment + " " RS_PROGRAM_PATH, "/dev/null"});
     EXPECT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
     return *program_;
   }
@@ -154,17 +156,18 @@ TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteFo
       containsLine(program, "Captured clipboard item, " + std::to_string(image.size()) + " bytes"));
   EXPECT_TRUE(containsLine(program, "Captured clipboard item, 1024 bytes"));
 
-  // Newest first: the image is second. The compositor places the panel: sway floats it
-  // centred, since its size is fixed.
-  ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+  // Newest first: the image is second. The shortcut is sway's binding, and the compositor places
+  // the panel: sway floats it centred, since its size is fixed.
+  EXPECT_TRUE(containsLine(program, "The shortcut is bound in sway as Ctrl+Mod4+55"))
+      << program.output();
+  type("Ctrl+Super+v");
   ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
   const std::string rect = panelRect();
   EXPECT_TRUE(rect.starts_with("450 ")) << rect;
   type("Down");
   type("Return");
   ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
-  EXPECT_TRUE(waitFor(program, "Auto-paste on but Accessibility not granted; item copied only"))
-      << "no window to paste into is known on Wayland";
+  EXPECT_TRUE(waitFor(program, "ravelstash[paste] Pasting with Ctrl+V")) << program.output();
   EXPECT_EQ(outputOf("wl-paste -l"), "image/png\n");
   EXPECT_EQ(paste("image/png"), image);
 
@@ -200,7 +203,8 @@ TEST_F(WaylandProgramTest, SettingsWindowOpensAndTheShortcutSaysWhatToBind) {
   const std::string settings = R"({"backend": "mir", "maxItems": 5})";
   std::filesystem::create_directories(dir_.path() / "config" / "ravelstash");
   writeFile(dir_.path() / "config" / "ravelstash" / "settings.json", settings);
-  ChildProcess& program = startProgram();
+  // As on a desktop that neither is sway nor has a GlobalShortcuts portal.
+  ChildProcess& program = startProgram("-u SWAYSOCK -u DBUS_SESSION_BUS_ADDRESS");
   EXPECT_TRUE(containsLine(program, "ravelstash[app] The settings file's \"backend\" is \"mir\""))
       << program.output();
   EXPECT_TRUE(containsLine(program, "ravelstash[app] Clipboard: Wayland"));
