@@ -179,6 +179,29 @@ TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteFo
   EXPECT_FALSE(containsLine(program, "on Wayland")) << "clipboard content never reaches the log";
 }
 
+TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
+  // The terminal's shell writes each line it is given into a file.
+  const std::filesystem::path received = dir_.path() / "received";
+  ChildProcess terminal({"foot", "sh", "-c", "cat > " + received.string()}, true);
+  ASSERT_TRUE(waitUntil([] {
+    return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == \"foot\" and "
+               ".focused)] | length > 0' >/dev/null 2>&1") == 0;
+  })) << "foot opens with the keyboard";
+  ChildProcess& program = startProgram();
+  copy("text/plain;charset=utf-8", "pasted on Wayland\n");
+  copy("text/plain;charset=utf-8", "newer\n");
+
+  type("Ctrl+Super+v");
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  type("Down");
+  type("Return");
+  // A terminal: the window's app_id picks Ctrl+Shift+V.
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+Shift+V into a window of class \"foot\""))
+      << program.output();
+  EXPECT_TRUE(waitUntil([&] { return readFile(received) == "pasted on Wayland\n"; }))
+      << readFile(received);
+}
+
 TEST_F(WaylandProgramTest, MarkedSecretIsNotRecorded) {
   ChildProcess& program = startProgram();
   writeFile(dir_.path() / "secret", "hunter2");
