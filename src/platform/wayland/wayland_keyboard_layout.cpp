@@ -101,12 +101,14 @@ void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::ui
                   std::strerror(errno));
     return;
   }
-  const char* text = static_cast<const char*>(mapped);
+  const char* bytes = static_cast<const char*>(mapped);
   // The size counts a terminating NUL; a keymap without one ends at the size anyway.
-  XkbKeymapPtr keymap{xkb_keymap_new_from_buffer(context_.get(), text, strnlen(text, size),
+  std::string text(bytes, strnlen(bytes, size));
+  munmap(mapped, size);
+  if (groupOnly_ && text == keymapText_) return;
+  XkbKeymapPtr keymap{xkb_keymap_new_from_buffer(context_.get(), text.data(), text.size(),
                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS)};
-  munmap(mapped, size);
   XkbStatePtr state{keymap ? xkb_state_new(keymap.get()) : nullptr};
   if (!state) {
     kLogger.error(
@@ -115,6 +117,7 @@ void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::ui
     return;
   }
   groupOnly_ = std::move(state);
+  keymapText_ = std::move(text);
   if (group_ >= xkb_keymap_num_layouts(keymap.get())) group_ = 0;
   xkb_state_update_mask(groupOnly_.get(), 0, 0, 0, 0, 0, group_);
   missingLogged_ = false;

@@ -40,6 +40,9 @@ class WaylandKeyboardLayout : public KeyboardLayout {
   wl_keyboard* keyboard_ = nullptr;
   XkbContextPtr context_;
   XkbStatePtr groupOnly_;  // the keymap with the current group and nothing else set
+  // The text it was compiled from: sway sends the keymap again whenever another keyboard types,
+  // the program's own virtual keyboard included.
+  std::string keymapText_;
   std::uint32_t group_ = 0;
   bool missingLogged_ = false;  // one line for a seat without a keyboard, not one per key
 };
