@@ -176,8 +176,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  // The X11 backend hands the panel's native window to X11 requests, so on X11 Qt must draw on
+  // X whatever QT_QPA_PLATFORM the session sets (Wayland sessions often say wayland); on Wayland
+  // the user's choice stands.
+  const QByteArray qtPlatform = qgetenv("QT_QPA_PLATFORM");
+  if (qtPlatform.isEmpty()) {
     qputenv("QT_QPA_PLATFORM", choice.qtPlatform.c_str());
+  } else if (*choice.backend == Backend::x11 && qtPlatform != "xcb") {
+    kLog.info("QT_QPA_PLATFORM=" + loggableText(qtPlatform.toStdString(), 32) +
+              " is set; the X11 backend's windows use xcb");
+    qputenv("QT_QPA_PLATFORM", choice.qtPlatform.c_str());
+  }
   // The options are ours, not Qt's.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);

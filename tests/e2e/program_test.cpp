@@ -111,6 +111,18 @@ TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {
                       "DISPLAY is set."));
 }
 
+TEST_F(ProgramTest, OnX11ItsWindowsAreXWindowsWhateverQtPlatformTheSessionSets) {
+  setenv("QT_QPA_PLATFORM", "wayland", 1);
+  ChildProcess program = startProgram();
+  unsetenv("QT_QPA_PLATFORM");
+  EXPECT_TRUE(containsLine(program,
+                           "QT_QPA_PLATFORM=wayland is set; the X11 backend's windows "
+                           "use xcb"))
+      << program.output();
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+  EXPECT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+}
+
 TEST_F(ProgramTest, WaylandChosenOnX11SaysSoAndFails) {
   ChildProcess program({"sh", "-c", RS_PROGRAM_PATH " --backend wayland 2>&1"});
   EXPECT_TRUE(waitFor(program,
