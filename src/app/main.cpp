@@ -50,6 +50,30 @@ constexpr ravelstash::Logger kLog("app");
 // in order (grabs released, the clipboard handed back) instead of the process just dying.
 int signalPipe[2] = {-1, -1};
 
+constexpr ravelstash::Logger kQtLog("qt");
+
+// Qt's own messages join the program's log: among them the last word of Qt's Wayland platform,
+// which ends the process itself (_exit) when its connection breaks, at times before the
+// clipboard's connection has noticed.
+void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const std::string category = context.category != nullptr ? context.category : "";
+  const std::string text = (category.empty() || category == "default" ? "" : category + ": ") +
+                           ravelstash::loggableText(message.toStdString(), 512);
+  switch (type) {
+    case QtDebugMsg:
+      kQtLog.debug(text);
+      break;
+    case QtInfoMsg:
+      kQtLog.info(text);
+      break;
+    case QtWarningMsg:
+    case QtCriticalMsg:
+    case QtFatalMsg:
+      kQtLog.error(text);
+      break;
+  }
+}
+
 void onSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
@@ -105,6 +129,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   SyslogLog log;
   setLogChannel(&log);
+  qInstallMessageHandler(logQtMessage);
 
   // Answered before anything needs a display, so that they work without one.
   const auto parsed = parseCommandLine(std::span<const char* const>(argv + 1, argv + argc));

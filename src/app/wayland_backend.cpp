@@ -68,7 +68,7 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
   }
   kLog.info(std::string("Clipboard: Wayland, ") + pasteboard->protocolName());
   connection.onLost = [lost = std::move(lost)] {
-    kLog.error("The Wayland compositor is gone; Ravelstash ends with it");
+    kLog.error("The connection to the Wayland compositor broke; Ravelstash ends with it");
     if (lost) lost();
   };
   return std::unique_ptr<WaylandBackend>(new WaylandBackend(connection, std::move(pasteboard)));

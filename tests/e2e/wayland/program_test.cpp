@@ -271,6 +271,48 @@ TEST_F(WaylandProgramTest, TrayIconShowsInTheBarAndOpensThePanel) {
   run("swaymsg 'bar rs-tray mode invisible' >/dev/null");
 }
 
+TEST_F(WaylandProgramTest, EndsWithALogLineWhenTheCompositorGoes) {
+  // A second sway of the test's own, which the test may end.
+  writeFile(dir_.path() / "sway.config", "xwayland disable\n");
+  const std::string socket = "wayland-rs-" + std::to_string(getpid());
+  ChildProcess compositor(
+      {"sh", "-c",
+       "exec env WAYLAND_DISPLAY= SWAYSOCK=" + (dir_.path() / "sway.sock").string() + " sway -c " +
+           (dir_.path() / "sway.config").string() + " 2>&1"},
+      true);
+  // sway names its socket itself: the first free wayland-N.
+  std::string display;
+  ASSERT_TRUE(waitUntil([&] {
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("wayland-") && !name.ends_with(".lock") &&
+          name != std::getenv("WAYLAND_DISPLAY")) {
+        display = name;
+        return true;
+      }
+    }
+    return false;
+  }));
+  ChildProcess& program = startProgram("WAYLAND_DISPLAY=" + display +
+                                       " SWAYSOCK=" + (dir_.path() / "sway.sock").string());
+  EXPECT_TRUE(containsLine(program, "ravelstash[app] Clipboard: Wayland")) << program.output();
+  compositor.stop();
+  // Whichever notices first, the clipboard's connection or Qt's (which ends the process at
+  // once), the log says why it ends.
+  EXPECT_TRUE(waitUntil([&] {
+    program.readAvailable();
+    return containsLine(program,
+                        "ravelstash[app] The connection to the Wayland compositor broke; "
+                        "Ravelstash ends with it") ||
+           containsLine(program,
+                        "ravelstash[qt] The Wayland connection broke. Did the Wayland "
+                        "compositor die?");
+  })) << program.output();
+  EXPECT_TRUE(waitUntil([&] { return program.exitStatus().has_value(); }));
+  EXPECT_NE(program.exitStatus(), 0);
+}
+
 TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
   auto connection = WaylandConnection::open("");
   ASSERT_NE(connection, nullptr);
