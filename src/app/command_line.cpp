@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 
 namespace ravelstash {
@@ -17,12 +16,33 @@ constexpr std::array<std::pair<std::string_view, Command>, 6> kOptions{{
     {"--version", Command::version},
 }};
 
+constexpr std::string_view kBackend = "--backend";
+
 }  // namespace
 
-std::variant<Command, CommandLineError> parseCommandLine(std::span<const char* const> arguments) {
-  std::optional<Command> chosen;
-  for (const char* argument : arguments) {
-    const std::string_view text = argument != nullptr ? argument : "";
+std::variant<CommandLine, CommandLineError> parseCommandLine(
+    std::span<const char* const> arguments) {
+  CommandLine line;
+  bool commandGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view text = arguments[i] != nullptr ? arguments[i] : "";
+    if (text == kBackend || text.starts_with(std::string(kBackend) + "=")) {
+      std::string_view value;
+      if (text == kBackend) {
+        if (i + 1 == arguments.size() || arguments[i + 1] == nullptr)
+          return CommandLineError{"option '--backend' needs a value: wayland or x11"};
+        value = arguments[++i];
+      } else {
+        value = text.substr(kBackend.size() + 1);
+      }
+      if (line.backend) return CommandLineError{"option '--backend' given twice"};
+      line.backend = parseBackendPreference(value);
+      if (!line.backend) {
+        return CommandLineError{"unknown backend '" + std::string(value) +
+                                "': wayland, x11 or auto"};
+      }
+      continue;
+    }
     const auto known =
         std::ranges::find(kOptions, text, &std::pair<std::string_view, Command>::first);
     if (known == kOptions.end()) {
@@ -30,14 +50,15 @@ std::variant<Command, CommandLineError> parseCommandLine(std::span<const char* c
         return CommandLineError{"unknown option '" + std::string(text) + "'"};
       return CommandLineError{"unexpected argument '" + std::string(text) + "'"};
     }
-    if (chosen) return CommandLineError{"only one option at a time"};
-    chosen = known->second;
+    if (commandGiven) return CommandLineError{"only one option at a time"};
+    commandGiven = true;
+    line.command = known->second;
   }
-  return chosen.value_or(Command::run);
+  return line;
 }
 
 std::string_view usageText() {
-  return "Usage: ravelstash [OPTION]\n"
+  return "Usage: ravelstash [--backend wayland|x11] [OPTION]\n"
          "Keep a history of the clipboard; Ctrl+Super+V shows it.\n"
          "With Ravelstash already running on this display, OPTION is a request to it.\n"
          "\n"
@@ -45,7 +66,12 @@ std::string_view usageText() {
          "  --settings   open the settings window\n"
          "  --quit       end the running Ravelstash\n"
          "  -h, --help   show this help and exit\n"
-         "  --version    show the version and exit\n";
+         "  --version    show the version and exit\n"
+         "\n"
+         "  --backend wayland|x11|auto\n"
+         "               watch the clipboard through Wayland's data-control protocol or\n"
+         "               through the X server (XWayland under Wayland); auto, the default,\n"
+         "               takes Wayland where the session offers it\n";
 }
 
 std::string_view versionText() { return "ravelstash " RS_VERSION "\n"; }

@@ -11,12 +11,19 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
 
 #include "app/app_delegate.h"
+#include "app/backend_choice.h"
 #include "app/command_line.h"
+#include "app/platform_backend.h"
+#include "app/wayland_backend.h"
+#include "app/x11_backend.h"
 #include "platform/linux/gio_type_descriptions.h"
 #include "platform/linux/helper_image_decoder.h"
 #include "platform/linux/instance_paths.h"
@@ -27,12 +34,8 @@
 #include "platform/linux/worker_thread.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/log.h"
+#include "platform/wayland/wayland_connection.h"
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_hotkey_service.h"
-#include "platform/x11/x11_input_synthesizer.h"
-#include "platform/x11/x11_keyboard_layout.h"
-#include "platform/x11/x11_pasteboard.h"
-#include "platform/x11/x11_workspace.h"
 #include "settings/settings.h"
 #include "ui/qt_fd_watcher.h"
 #include "ui/qt_key_event_monitor.h"
@@ -47,6 +50,30 @@ constexpr ravelstash::Logger kLog("app");
 // in order (grabs released, the clipboard handed back) instead of the process just dying.
 int signalPipe[2] = {-1, -1};
 
+constexpr ravelstash::Logger kQtLog("qt");
+
+// Qt's own messages join the program's log: among them the last word of Qt's Wayland platform,
+// which ends the process itself (_exit) when its connection breaks, at times before the
+// clipboard's connection has noticed.
+void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const std::string category = context.category != nullptr ? context.category : "";
+  const std::string text = (category.empty() || category == "default" ? "" : category + ": ") +
+                           ravelstash::loggableText(message.toStdString(), 512);
+  switch (type) {
+    case QtDebugMsg:
+      kQtLog.debug(text);
+      break;
+    case QtInfoMsg:
+      kQtLog.info(text);
+      break;
+    case QtWarningMsg:
+    case QtCriticalMsg:
+    case QtFatalMsg:
+      kQtLog.error(text);
+      break;
+  }
+}
+
 void onSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
@@ -54,6 +81,43 @@ void onSignal(int) {
 
 // Allocations from this size up get a mapping of their own.
 constexpr int kOwnMappingBytes = 512 * 1024;
+
+std::string environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+ravelstash::SessionEnvironment sessionEnvironment() {
+  return {environmentVariable("WAYLAND_DISPLAY"), std::getenv("WAYLAND_SOCKET") != nullptr,
+          environmentVariable("DISPLAY"), environmentVariable("XDG_CURRENT_DESKTOP"),
+          environmentVariable("XDG_SESSION_TYPE")};
+}
+
+// The command line's choice, else the settings file's "backend"; a value there that names no
+// backend is logged and counts as "auto".
+std::pair<ravelstash::BackendPreference, ravelstash::PreferenceSource> backendPreference(
+    const ravelstash::CommandLine& commandLine, ravelstash::DefaultsStore& defaults) {
+  using namespace ravelstash;
+  if (commandLine.backend) return {*commandLine.backend, PreferenceSource::commandLine};
+  const std::optional<DefaultsValue> stored = defaults.objectForKey("backend");
+  if (!stored) return {BackendPreference::automatic, PreferenceSource::none};
+  const auto* text = std::get_if<std::string>(&*stored);
+  const auto preference = text ? parseBackendPreference(*text) : std::nullopt;
+  if (!preference) {
+    kLog.error("The settings file's \"backend\" is " +
+               (text ? "\"" + loggableText(*text, 32) + "\"" : std::string("not a text")) +
+               ", which names no backend (auto, wayland, x11); choosing automatically");
+    return {BackendPreference::automatic, PreferenceSource::none};
+  }
+  return {*preference, PreferenceSource::settingsFile};
+}
+
+ravelstash::WaylandProbe probeWayland(ravelstash::WaylandConnection* connection) {
+  if (connection == nullptr) return {};
+  return {true, connection->seat() != nullptr,
+          connection->global("ext_data_control_manager_v1").has_value(),
+          connection->global("zwlr_data_control_manager_v1").has_value()};
+}
 
 }  // namespace
 
@@ -65,6 +129,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   SyslogLog log;
   setLogChannel(&log);
+  qInstallMessageHandler(logQtMessage);
 
   // Answered before anything needs a display, so that they work without one.
   const auto parsed = parseCommandLine(std::span<const char* const>(argv + 1, argv + argc));
@@ -72,7 +137,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ravelstash: %s\n%s", error->message.c_str(), usageText().data());
     return 2;
   }
-  const Command command = std::get<Command>(parsed);
+  const CommandLine commandLine = std::get<CommandLine>(parsed);
+  const Command command = commandLine.command;
   if (command == Command::help || command == Command::version) {
     std::fputs((command == Command::help ? usageText() : versionText()).data(), stdout);
     return 0;
@@ -106,14 +172,46 @@ int main(int argc, char** argv) {
       return 1;
   }
 
-  // The keyboard's connection first: QApplication aborts without a display, this says why.
-  auto keyboard = X11Connection::open("");
-  if (!keyboard) {
-    std::fprintf(stderr, "ravelstash: cannot open the X display; is DISPLAY set?\n");
+  JsonDefaultsStore defaults;
+  const auto [preference, source] = backendPreference(commandLine, defaults);
+  const SessionEnvironment environment = sessionEnvironment();
+  // The probe's connection becomes the clipboard's when Wayland is chosen.
+  std::unique_ptr<WaylandConnection> wayland;
+  std::optional<WaylandProbe> probe;
+  if (needsWaylandProbe(environment, preference)) {
+    wayland = WaylandConnection::open("");
+    probe = probeWayland(wayland.get());
+  }
+  const BackendChoice choice = chooseBackend(environment, preference, source, probe);
+  for (const std::string& note : choice.notes) kLog.info(note);
+  if (!choice.backend) {
+    kLog.error(choice.refusal);
+    std::fprintf(stderr, "ravelstash: %s\n", choice.refusal.c_str());
     return 1;
   }
-  // The clipboard and the shortcut are X11's: run on X11 (XWayland under Wayland) too.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The X keyboard's connection before Qt's: QApplication aborts without a display, this says
+  // why.
+  std::unique_ptr<X11Connection> x11;
+  if (*choice.backend == Backend::x11) {
+    wayland.reset();
+    x11 = X11Connection::open("");
+    if (!x11) {
+      std::fprintf(stderr, "ravelstash: cannot open the X display %s\n",
+                   environment.x11Display.c_str());
+      return 1;
+    }
+  }
+  // The X11 backend hands the panel's native window to X11 requests, so on X11 Qt must draw on
+  // X whatever QT_QPA_PLATFORM the session sets (Wayland sessions often say wayland); on Wayland
+  // the user's choice stands.
+  const QByteArray qtPlatform = qgetenv("QT_QPA_PLATFORM");
+  if (qtPlatform.isEmpty()) {
+    qputenv("QT_QPA_PLATFORM", choice.qtPlatform.c_str());
+  } else if (*choice.backend == Backend::x11 && qtPlatform != "xcb") {
+    kLog.info("QT_QPA_PLATFORM=" + loggableText(qtPlatform.toStdString(), 32) +
+              " is set; the X11 backend's windows use xcb");
+    qputenv("QT_QPA_PLATFORM", choice.qtPlatform.c_str());
+  }
   // The options are ours, not Qt's.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
@@ -123,19 +221,17 @@ int main(int argc, char** argv) {
   // still have these.
   QIcon::setFallbackThemeName("Adwaita");
 
-  // The clipboard has a connection of its own, so that its blocking reads never hold up the
-  // keyboard's events, and the other way round.
-  auto pasteboard = X11Pasteboard::open("");
-  if (!pasteboard) {
-    std::fprintf(stderr, "ravelstash: the X server lacks what the program needs (see the log)\n");
-    return 1;
+  // Destroyed before the QApplication, whose event loop watches its descriptors.
+  std::unique_ptr<PlatformBackend> backend;
+  if (x11) {
+    backend = X11Backend::start(*x11);
+  } else {
+    // A compositor that goes takes the program's windows with it: end as a signal would.
+    backend = WaylandBackend::start(*wayland, [] { QCoreApplication::exit(1); });
   }
-  X11HotkeyService hotkeys(*keyboard);
-  X11KeyboardLayout layout(*keyboard);
-  X11InputSynthesizer input(*keyboard);
-  X11Workspace workspace(*keyboard);
+  if (!backend) return 1;
+  const BackendServices platform = backend->services();
 
-  JsonDefaultsStore defaults;
   XdgAutostart autostart;
   Settings::useServices(defaults, autostart);
   HelperImageDecoder images;
@@ -143,13 +239,9 @@ int main(int argc, char** argv) {
   GioTypeDescriptions types;
   QtMainQueue queue;
 
-  // Clipboard content is read and images decoded on threads of their own; their results come
-  // back through these descriptors.
+  // Images are decoded on a thread of their own; the results come back through its descriptor.
   WorkerThread decoding;
-  QtFdWatcher pasteboardEvents(pasteboard->fileDescriptor(), [&] { pasteboard->processEvents(); });
-  QtFdWatcher captures(pasteboard->captureDescriptor(), [&] { pasteboard->deliverCaptures(); });
   QtFdWatcher decoded(decoding.fileDescriptor(), [&] { decoding.deliver(); });
-  QtFdWatcher keyboardEvents(keyboard->fileDescriptor(), [&] { keyboard->processEvents(); });
   QtFdWatcher requests(channel->fileDescriptor(), [&] { channel->processEvents(); });
 
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
@@ -161,11 +253,9 @@ int main(int argc, char** argv) {
   QtKeyEventMonitor keyEvents;
   ContentDecoders contentDecoders{images, richText, types};
   contentDecoders.displayScale = app.devicePixelRatio();  // the densest screen's
-  AppDelegate delegate({*pasteboard, queue, contentDecoders, decoding, layout, hotkeys, input,
-                        workspace, screens, keyEvents, autostart, workspace.compositorRunning(),
-                        [&workspace](std::uint64_t window) {
-                          workspace.floatOnAllDesktops(static_cast<xcb_window_t>(window));
-                        },
+  AppDelegate delegate({platform.pasteboard, queue, contentDecoders, decoding, platform.layout,
+                        platform.hotkeys, platform.input, platform.workspace, screens, keyEvents,
+                        autostart, platform.compositing, platform.floatOnAllDesktops,
                         [] { QCoreApplication::quit(); }});
   delegate.applicationDidFinishLaunching();
   channel->onRequest = [&delegate](InstanceRequest request) {

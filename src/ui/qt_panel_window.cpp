@@ -40,7 +40,9 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
   // previous content must not hold a shrinking panel at its old height.
   layout->setSizeConstraint(QLayout::SetNoConstraint);
   if (compositing_) setAttribute(Qt::WA_TranslucentBackground);
-  resize(static_cast<int>(kWidth), static_cast<int>(kInitialHeight));
+  // A fixed size, not just a size: Wayland compositors place the panel themselves, and a
+  // tiling one such as sway floats a window that cannot be resized instead of tiling it.
+  setFixedSize(static_cast<int>(kWidth), static_cast<int>(kInitialHeight));
 }
 
 QtPanelWindow::~QtPanelWindow() { delegate_ = nullptr; }
@@ -59,7 +61,7 @@ Rect QtPanelWindow::frame() { return QtScreens::fromQt(frameGeometry(), primaryG
 
 void QtPanelWindow::setContentSize(double width, double height) {
   const Rect before = frame();
-  resize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+  setFixedSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
   setFrameOrigin({before.x, before.y});
 }
 

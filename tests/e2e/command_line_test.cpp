@@ -31,7 +31,7 @@ Finished runProgram(const std::string& options, const std::string& env = {}) {
 }
 
 TEST(ProgramOptions, HelpVersionAndMistakesNeedNoDisplay) {
-  constexpr std::string_view kUsage = "Usage: ravelstash [OPTION]\n";
+  constexpr std::string_view kUsage = "Usage: ravelstash [--backend wayland|x11] [OPTION]\n";
   const struct {
     std::string options;
     int status;
@@ -43,6 +43,9 @@ TEST(ProgramOptions, HelpVersionAndMistakesNeedNoDisplay) {
       {"--bogus", 2, "ravelstash: unknown option '--bogus'\n" + std::string(kUsage)},
       {"stray", 2, "ravelstash: unexpected argument 'stray'\n" + std::string(kUsage)},
       {"--toggle --quit", 2, "ravelstash: only one option at a time\n" + std::string(kUsage)},
+      {"--backend", 2,
+       "ravelstash: option '--backend' needs a value: wayland or x11\n" + std::string(kUsage)},
+      {"--backend=x11 --version", 0, "ravelstash " RS_VERSION "\n"},
   };
   for (const auto& [options, status, start] : cases) {
     SCOPED_TRACE(options);

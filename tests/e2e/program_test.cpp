@@ -106,7 +106,30 @@ TEST_F(ProgramTest, SecondStartHandsOverToTheRunningOneAndExits) {
 TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {
   unsetenv("DISPLAY");
   ChildProcess program({"sh", "-c", RS_PROGRAM_PATH " 2>&1"});
-  EXPECT_TRUE(waitFor(program, "ravelstash: cannot open the X display; is DISPLAY set?"));
+  EXPECT_TRUE(waitFor(program,
+                      "ravelstash: There is no display to run on: neither WAYLAND_DISPLAY nor "
+                      "DISPLAY is set."));
+}
+
+TEST_F(ProgramTest, OnX11ItsWindowsAreXWindowsWhateverQtPlatformTheSessionSets) {
+  setenv("QT_QPA_PLATFORM", "wayland", 1);
+  ChildProcess program = startProgram();
+  unsetenv("QT_QPA_PLATFORM");
+  EXPECT_TRUE(containsLine(program,
+                           "QT_QPA_PLATFORM=wayland is set; the X11 backend's windows "
+                           "use xcb"))
+      << program.output();
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+  EXPECT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+}
+
+TEST_F(ProgramTest, WaylandChosenOnX11SaysSoAndFails) {
+  ChildProcess program({"sh", "-c", RS_PROGRAM_PATH " --backend wayland 2>&1"});
+  EXPECT_TRUE(waitFor(program,
+                      "ravelstash: Wayland was chosen (--backend wayland), but WAYLAND_DISPLAY is "
+                      "not set, so there is no Wayland compositor to connect to."));
+  EXPECT_TRUE(waitUntil([&] { return program.exitStatus().has_value(); }));
+  EXPECT_EQ(program.exitStatus(), 1);
 }
 
 TEST_F(DesktopTest, TrayIconOpensTheHistoryAndItsMenuTheSettings) {

@@ -49,7 +49,9 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(const std::string& di
     static const wl_seat_listener seatListener = {
         .capabilities =
             [](void* data, wl_seat*, std::uint32_t capabilities) {
-              static_cast<WaylandConnection*>(data)->seatCapabilities_ = capabilities;
+              auto* self = static_cast<WaylandConnection*>(data);
+              self->seatCapabilities_ = capabilities;
+              if (self->onSeatCapabilities) self->onSeatCapabilities(capabilities);
             },
         .name = [](void*, wl_seat*, const char*) {},
     };

@@ -44,6 +44,9 @@ class WaylandConnection {
   wl_seat* seat() const { return seat_; }
   // The seat's wl_seat capability bits as last announced.
   std::uint32_t seatCapabilities() const { return seatCapabilities_; }
+  // Called from the event handling when the seat announces its capabilities anew, as when a
+  // keyboard is plugged in or out.
+  std::function<void(std::uint32_t)> onSeatCapabilities;
 
   int fileDescriptor() const;
   // Reads and dispatches whatever has arrived, without blocking, and sends what is queued.

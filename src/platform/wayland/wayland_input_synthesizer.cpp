@@ -11,9 +11,9 @@
 
 #include "fake-input-client-protocol.h"
 #include "platform/linux/evdev_key_table.h"
+#include "platform/linux/xkb_ptr.h"
 #include "platform/log.h"
 #include "platform/wayland/wayland_connection.h"
-#include "platform/x11/xkb_ptr.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace ravelstash {

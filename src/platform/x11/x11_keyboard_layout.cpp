@@ -3,6 +3,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include "platform/linux/evdev_key_table.h"
+#include "platform/linux/xkb_key_text.h"
 #include "platform/log.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xcb_ptr.h"
@@ -12,9 +13,6 @@ namespace ravelstash {
 namespace {
 
 constexpr Logger kLogger{"keyboard"};
-
-// X keycodes are evdev codes moved up by 8, a convention older than evdev.
-constexpr std::uint16_t kEvdevOffset = 8;
 
 // Any change of the keys' symbols, types or actions means the text of a key may differ.
 constexpr std::uint16_t kMapParts =
@@ -27,19 +25,6 @@ constexpr std::uint16_t kNewKeyboardDetails =
 constexpr std::uint16_t kGroupParts =
     XCB_XKB_STATE_PART_GROUP_STATE | XCB_XKB_STATE_PART_GROUP_BASE |
     XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
-
-// C0 and C1 controls and DEL: what Return, Tab, Backspace or Escape "type" is no key name.
-bool hasControlCharacter(const std::string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7f) return true;
-    // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-    if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -83,20 +68,8 @@ X11KeyboardLayout::~X11KeyboardLayout() {
 }
 
 std::optional<std::string> X11KeyboardLayout::translate(std::uint16_t keyCode) {
-  const std::optional<std::uint16_t> evdev = evdevFromVirtual(keyCode);
-  if (!evdev || !ready_ || !refresh()) return std::nullopt;
-  const xkb_keycode_t keycode = *evdev + kEvdevOffset;
-  if (keycode < xkb_keymap_min_keycode(keymap_.get()) ||
-      keycode > xkb_keymap_max_keycode(keymap_.get())) {
-    return std::nullopt;
-  }
-  const int size = xkb_state_key_get_utf8(groupOnly_.get(), keycode, nullptr, 0);
-  if (size <= 0) return std::nullopt;  // no symbol, or a dead key, which has no text of its own
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  xkb_state_key_get_utf8(groupOnly_.get(), keycode, text.data(), text.size());
-  text.resize(static_cast<std::size_t>(size));
-  if (hasControlCharacter(text)) return std::nullopt;
-  return text;
+  if (!evdevFromVirtual(keyCode) || !ready_ || !refresh()) return std::nullopt;
+  return xkbKeyText(groupOnly_.get(), keyCode);
 }
 
 void X11KeyboardLayout::handleEvent(const xcb_generic_event_t& event) {

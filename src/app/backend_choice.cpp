@@ -1,0 +1,158 @@
+#include "app/backend_choice.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ravelstash {
+namespace {
+
+constexpr std::string_view kExtDataControl = "ext-data-control-v1";
+constexpr std::string_view kWlrDataControl = "wlr-data-control-unstable-v1";
+constexpr std::string_view kXWaylandMisses = "copies made in Wayland windows may be missed";
+
+std::string_view preferenceName(BackendPreference preference) {
+  switch (preference) {
+    case BackendPreference::wayland:
+      return "wayland";
+    case BackendPreference::x11:
+      return "x11";
+    case BackendPreference::automatic:
+      break;
+  }
+  return "auto";
+}
+
+// "(--backend x11)": where the user asked for it, for messages that tell them what to change.
+std::string askedFor(BackendPreference preference, PreferenceSource source) {
+  const std::string name(preferenceName(preference));
+  switch (source) {
+    case PreferenceSource::commandLine:
+      return " (--backend " + name + ")";
+    case PreferenceSource::settingsFile:
+      return " (\"backend\": \"" + name + "\" in the settings file)";
+    case PreferenceSource::none:
+      break;
+  }
+  return {};
+}
+
+// XDG_CURRENT_DESKTOP lists names such as "ubuntu:GNOME" or "GNOME-Classic:GNOME".
+bool isGnome(std::string_view desktops) {
+  std::string upper(desktops);
+  std::ranges::transform(upper, upper.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper.find("GNOME") != std::string::npos;
+}
+
+BackendChoice refuse(std::string sentence) {
+  BackendChoice choice;
+  choice.refusal = std::move(sentence);
+  return choice;
+}
+
+BackendChoice onX11(const SessionEnvironment& environment) {
+  BackendChoice choice;
+  choice.backend = Backend::x11;
+  choice.qtPlatform = "xcb";
+  if (environment.sessionType == "wayland" && !environment.hasWaylandDisplay()) {
+    choice.notes.push_back(
+        "The session is a Wayland session but WAYLAND_DISPLAY is not set: watching the clipboard "
+        "through XWayland, so " +
+        std::string(kXWaylandMisses));
+  }
+  return choice;
+}
+
+}  // namespace
+
+std::optional<BackendPreference> parseBackendPreference(std::string_view text) {
+  if (text == "auto") return BackendPreference::automatic;
+  if (text == "wayland") return BackendPreference::wayland;
+  if (text == "x11") return BackendPreference::x11;
+  return std::nullopt;
+}
+
+bool needsWaylandProbe(const SessionEnvironment& environment, BackendPreference preference) {
+  return environment.hasWaylandDisplay() && preference != BackendPreference::x11;
+}
+
+BackendChoice chooseBackend(const SessionEnvironment& environment, BackendPreference preference,
+                            PreferenceSource source, const std::optional<WaylandProbe>& probe) {
+  const std::string asked = askedFor(preference, source);
+  if (preference == BackendPreference::x11) {
+    if (environment.x11Display.empty()) {
+      return refuse("X11 was chosen" + asked +
+                    ", but DISPLAY is not set, so there is no X display to run on.");
+    }
+    BackendChoice choice = onX11(environment);
+    if (environment.hasWaylandDisplay()) {
+      choice.notes.push_back("Watching the clipboard through XWayland as chosen" + asked + ": " +
+                             std::string(kXWaylandMisses));
+    }
+    return choice;
+  }
+
+  if (!environment.hasWaylandDisplay()) {
+    if (preference == BackendPreference::wayland) {
+      return refuse("Wayland was chosen" + asked +
+                    ", but WAYLAND_DISPLAY is not set, so there is no Wayland compositor to "
+                    "connect to.");
+    }
+    if (environment.x11Display.empty())
+      return refuse("There is no display to run on: neither WAYLAND_DISPLAY nor DISPLAY is set.");
+    return onX11(environment);
+  }
+
+  const std::string where =
+      environment.waylandDisplay.empty() ? "WAYLAND_SOCKET" : environment.waylandDisplay;
+  if (!probe || !probe->connected) {
+    // A stale WAYLAND_DISPLAY in an X session should not keep the program from running.
+    if (preference == BackendPreference::automatic && !environment.x11Display.empty()) {
+      BackendChoice choice = onX11(environment);
+      choice.notes.push_back("Cannot connect to the Wayland compositor at " + where +
+                             "; running on the X display " + environment.x11Display + " instead");
+      return choice;
+    }
+    return refuse("Cannot connect to the Wayland compositor at " + where + " (see the log).");
+  }
+  if (!probe->seat)
+    return refuse("The Wayland compositor at " + where + " has no seat, so no clipboard to watch.");
+
+  if (probe->extDataControl || probe->wlrDataControl) {
+    BackendChoice choice;
+    choice.backend = Backend::wayland;
+    // The standard protocol where both are offered; compositors are dropping the older one.
+    choice.protocol = probe->extDataControl ? kExtDataControl : kWlrDataControl;
+    if (!environment.waylandDisplay.empty()) {
+      choice.qtPlatform = "wayland";
+    } else if (!environment.x11Display.empty()) {
+      // An inherited WAYLAND_SOCKET is one connection, and the clipboard takes it.
+      choice.qtPlatform = "xcb";
+      choice.notes.push_back("Only WAYLAND_SOCKET is set: the windows use the X display " +
+                             environment.x11Display);
+    } else {
+      return refuse(
+          "Only WAYLAND_SOCKET is set, which is one connection, and the program needs a second "
+          "one for its windows: set WAYLAND_DISPLAY too.");
+    }
+    return choice;
+  }
+
+  if (isGnome(environment.currentDesktop)) {
+    return refuse(
+        "GNOME's Wayland session lets no program but the shell watch the clipboard: log in to a "
+        "\"GNOME on Xorg\" session, or start Ravelstash with --backend x11 to watch through "
+        "XWayland, missing copies made in Wayland windows.");
+  }
+  const std::string compositor =
+      environment.currentDesktop.empty()
+          ? "This Wayland compositor"
+          : "This Wayland compositor (" + environment.currentDesktop + ")";
+  return refuse(compositor + " offers neither " + std::string(kExtDataControl) + " nor " +
+                std::string(kWlrDataControl) +
+                ", through which a program watches the clipboard: start Ravelstash with "
+                "--backend x11 to watch through XWayland, missing copies made in Wayland "
+                "windows.");
+}
+
+}  // namespace ravelstash

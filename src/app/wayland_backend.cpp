@@ -1,0 +1,109 @@
+#include "app/wayland_backend.h"
+
+#include <QDBusConnection>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/wayland/sway_hotkey_service.h"
+#include "platform/wayland/sway_ipc.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_hotkey_service.h"
+#include "platform/wayland/wayland_input_synthesizer.h"
+#include "platform/wayland/wayland_keyboard_layout.h"
+#include "platform/wayland/wayland_pasteboard.h"
+#include "platform/wayland/wayland_workspace.h"
+#include "ui/portal_hotkey_service.h"
+#include "ui/qt_fd_watcher.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr Logger kLog("app");
+
+// A binding in sway's own configuration runs this program with --toggle, which reaches the running
+// one as a request; the path is this executable's, so that no PATH lookup can pick another.
+std::optional<std::string> swayToggleCommand() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  const auto quoted = swayQuoted(self.string());
+  if (!quoted) return std::nullopt;
+  return *quoted + " --toggle";
+}
+
+// Wayland gives no client the keys typed into other windows: the shortcut is sway's binding
+// where sway runs, the desktop's GlobalShortcuts portal where there is one, and otherwise
+// something the user binds in the compositor (the service says so in the log).
+std::unique_ptr<HotkeyService> makeHotkeyService(KeyboardLayout& layout) {
+  if (auto ipc = SwayIpc::fromEnvironment()) {
+    if (const auto command = swayToggleCommand()) {
+      kLog.info("Shortcut: a sway binding");
+      return std::make_unique<SwayHotkeyService>(std::move(ipc), *command);
+    }
+    kLog.error("This program's path cannot be given to sway; the shortcut is not bound there");
+  }
+  // Without a bus in the environment, asking for one would start a bus of its own just to
+  // find no portal there.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) {
+    if (auto portal = PortalHotkeyService::connect(QDBusConnection::sessionBus(), layout)) {
+      kLog.info("Shortcut: the desktop's GlobalShortcuts portal");
+      return portal;
+    }
+  }
+  return std::make_unique<WaylandHotkeyService>();
+}
+
+}  // namespace
+
+std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connection,
+                                                      std::function<void()> lost) {
+  auto pasteboard = WaylandPasteboard::open(connection);
+  if (!pasteboard) {
+    std::fprintf(stderr,
+                 "ravelstash: the Wayland compositor lacks what the program needs (see the log)\n");
+    return nullptr;
+  }
+  kLog.info(std::string("Clipboard: Wayland, ") + pasteboard->protocolName());
+  connection.onLost = [lost = std::move(lost)] {
+    kLog.error("The connection to the Wayland compositor broke; Ravelstash ends with it");
+    if (lost) lost();
+  };
+  return std::unique_ptr<WaylandBackend>(new WaylandBackend(connection, std::move(pasteboard)));
+}
+
+WaylandBackend::WaylandBackend(WaylandConnection& connection,
+                               std::unique_ptr<WaylandPasteboard> pasteboard)
+    : connection_(connection),
+      pasteboard_(std::move(pasteboard)),
+      layout_(std::make_unique<WaylandKeyboardLayout>(connection)),
+      hotkeys_(makeHotkeyService(*layout_)),
+      // A connection of its own: a compositor that refuses the virtual keyboard ends the
+      // connection that asked for it.
+      input_(std::make_unique<WaylandInputSynthesizer>("")),
+      workspace_(std::make_unique<WaylandWorkspace>(connection)),
+      // One descriptor for the whole connection: the pasteboard's events and the keyboard's.
+      events_(std::make_unique<QtFdWatcher>(pasteboard_->fileDescriptor(),
+                                            [this] { pasteboard_->processEvents(); })),
+      captures_(std::make_unique<QtFdWatcher>(pasteboard_->captureDescriptor(),
+                                              [this] { pasteboard_->deliverCaptures(); })) {}
+
+WaylandBackend::~WaylandBackend() {
+  captures_.reset();
+  events_.reset();
+  connection_.onLost = nullptr;
+  workspace_.reset();
+  input_.reset();
+  hotkeys_.reset();
+  layout_.reset();
+  pasteboard_.reset();
+}
+
+BackendServices WaylandBackend::services() {
+  // Wayland compositors always composite; windows cannot ask to be on every desktop.
+  return {*pasteboard_, *layout_, *hotkeys_, *input_, *workspace_, true, {}};
+}
+
+}  // namespace ravelstash

@@ -1,0 +1,17 @@
+// What a key types in an xkbcommon keymap, shared by the X11 and Wayland keyboard layouts.
+#pragma once
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ravelstash {
+
+// The text the key at a stored virtual key code types in `state` (a keymap with only the
+// current group set); absent for codes without a key, keys that type nothing, dead keys and
+// control characters, whose "text" is no key name.
+std::optional<std::string> xkbKeyText(xkb_state* state, std::uint16_t virtualCode);
+
+}  // namespace ravelstash

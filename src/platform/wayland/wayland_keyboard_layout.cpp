@@ -1,0 +1,144 @@
+#include "platform/wayland/wayland_keyboard_layout.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cstring>
+
+#include "platform/linux/xkb_key_text.h"
+#include "platform/log.h"
+#include "platform/wayland/wayland_connection.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr Logger kLogger{"keyboard"};
+
+// Compiled keymaps are tens of kilobytes; a compositor announcing more is not believed.
+constexpr std::uint32_t kMaxKeymapBytes = 4 * 1024 * 1024;
+// wl_keyboard.release came with version 3; older keyboards are destroyed on our side only.
+constexpr std::uint32_t kReleaseVersion = 3;
+
+}  // namespace
+
+WaylandKeyboardLayout::WaylandKeyboardLayout(WaylandConnection& connection)
+    : connection_(connection), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+  if (!context_) {
+    kLogger.error("Cannot make an xkbcommon context; key names fall back to numbers");
+    return;
+  }
+  connection_.onSeatCapabilities = [this](std::uint32_t capabilities) {
+    seatCapabilitiesChanged(capabilities);
+  };
+  seatCapabilitiesChanged(connection_.seatCapabilities());
+}
+
+WaylandKeyboardLayout::~WaylandKeyboardLayout() {
+  connection_.onSeatCapabilities = nullptr;
+  releaseKeyboard();
+}
+
+std::optional<std::string> WaylandKeyboardLayout::translate(std::uint16_t keyCode) {
+  if (!groupOnly_) {
+    if (!missingLogged_) {
+      kLogger.info("No keymap from the Wayland compositor yet; key names fall back to numbers");
+      missingLogged_ = true;
+    }
+    return std::nullopt;
+  }
+  return xkbKeyText(groupOnly_.get(), keyCode);
+}
+
+void WaylandKeyboardLayout::seatCapabilitiesChanged(std::uint32_t capabilities) {
+  const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  if (hasKeyboard == (keyboard_ != nullptr) || connection_.seat() == nullptr) return;
+  if (!hasKeyboard) {
+    // The keymap the user last had stays the best guess until another keyboard comes.
+    releaseKeyboard();
+    return;
+  }
+  keyboard_ = wl_seat_get_keyboard(connection_.seat());
+  static const wl_keyboard_listener listener = {
+      .keymap =
+          [](void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size) {
+            static_cast<WaylandKeyboardLayout*>(data)->keymapReceived(format, fd, size);
+          },
+      .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
+      .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
+      .key = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {},
+      .modifiers =
+          [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+             std::uint32_t group) {
+            static_cast<WaylandKeyboardLayout*>(data)->groupChanged(group);
+          },
+      .repeat_info = [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
+  };
+  wl_keyboard_add_listener(keyboard_, &listener, this);
+  connection_.flush();
+}
+
+void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::uint32_t size) {
+  // Whatever happens below, the descriptor is ours to close.
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    kLogger.error("The Wayland compositor sent a keymap in an unknown format (" +
+                  std::to_string(format) + "); key names keep the previous layout");
+    return;
+  }
+  if (size == 0 || size > kMaxKeymapBytes) {
+    kLogger.error("The Wayland compositor sent a keymap of " + std::to_string(size) +
+                  " bytes; key names keep the previous layout");
+    return;
+  }
+  // Private: from version 7 on, the compositor may share one read-only file with every client.
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped == MAP_FAILED) {
+    kLogger.error(std::string("Cannot map the keymap the Wayland compositor sent: ") +
+                  std::strerror(errno));
+    return;
+  }
+  const char* bytes = static_cast<const char*>(mapped);
+  // The size counts a terminating NUL; a keymap without one ends at the size anyway.
+  std::string text(bytes, strnlen(bytes, size));
+  munmap(mapped, size);
+  if (groupOnly_ && text == keymapText_) return;
+  XkbKeymapPtr keymap{xkb_keymap_new_from_buffer(context_.get(), text.data(), text.size(),
+                                                 XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                 XKB_KEYMAP_COMPILE_NO_FLAGS)};
+  XkbStatePtr state{keymap ? xkb_state_new(keymap.get()) : nullptr};
+  if (!state) {
+    kLogger.error(
+        "The keymap the Wayland compositor sent does not compile; key names keep the "
+        "previous layout");
+    return;
+  }
+  groupOnly_ = std::move(state);
+  keymapText_ = std::move(text);
+  if (group_ >= xkb_keymap_num_layouts(keymap.get())) group_ = 0;
+  xkb_state_update_mask(groupOnly_.get(), 0, 0, 0, 0, 0, group_);
+  missingLogged_ = false;
+  kLogger.debug("Keymap from the Wayland compositor: " +
+                std::to_string(xkb_keymap_num_layouts(keymap.get())) + " layouts");
+}
+
+void WaylandKeyboardLayout::groupChanged(std::uint32_t group) {
+  group_ = group;
+  if (groupOnly_) xkb_state_update_mask(groupOnly_.get(), 0, 0, 0, 0, 0, group_);
+}
+
+void WaylandKeyboardLayout::releaseKeyboard() {
+  if (!keyboard_) return;
+  if (wl_keyboard_get_version(keyboard_) >= kReleaseVersion) {
+    wl_keyboard_release(keyboard_);
+  } else {
+    wl_keyboard_destroy(keyboard_);
+  }
+  keyboard_ = nullptr;
+  connection_.flush();
+}
+
+}  // namespace ravelstash

@@ -1,0 +1,148 @@
+// rs_wayland_keyboard FIFO: one virtual keyboard for the whole test, typing the keys named in
+// FIFO, one name a line, and answering "typed NAME" once the compositor has handled each; a line
+// "layout XKB_LAYOUT" gives the keyboard that layout ("layout de") and answers "layout XKB_LAYOUT".
+// "Ctrl+Super+v" holds the modifiers while it types the last key.
+// One keyboard for the session: sway hands focused windows a new keymap whenever another
+// keyboard types, and a fresh keyboard's first keys are lost on a seat that had none.
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+
+namespace {
+
+// evdev codes (linux/input-event-codes.h) of the keys the tests type.
+const std::map<std::string, std::uint32_t> kKeys = {
+    {"Escape", 1}, {"1", 2},      {"2", 3},        {"3", 4},     {"BackSpace", 14}, {"Return", 28},
+    {"Up", 103},   {"Down", 108}, {"Delete", 111}, {"F23", 193}, {"v", 47},
+};
+
+// The modifiers a chord may hold: evdev code and xkb's modifier bit in the us keymap.
+const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> kModifiers = {
+    {"Shift", {42, 1u << 0}},
+    {"Ctrl", {29, 1u << 2}},
+    {"Alt", {56, 1u << 3}},
+    {"Super", {125, 1u << 6}},
+};
+
+wl_seat* seat = nullptr;
+zwp_virtual_keyboard_manager_v1* manager = nullptr;
+
+void global(void*, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t) {
+  if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat == nullptr) {
+    seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+  } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+    manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+  }
+}
+
+void globalRemove(void*, wl_registry*, std::uint32_t) {}
+
+// The layout as text, in a file the compositor can map.
+int keymapFile(const std::string& layout, std::uint32_t& size) {
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  const xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
+  xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  if (keymap == nullptr) return -1;
+  char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+  size = static_cast<std::uint32_t>(std::strlen(text) + 1);
+  const int fd = memfd_create("keymap", MFD_CLOEXEC);
+  const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
+  std::free(text);
+  xkb_keymap_unref(keymap);
+  xkb_context_unref(context);
+  return written ? fd : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: rs_wayland_keyboard FIFO\n");
+    return 2;
+  }
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "rs_wayland_keyboard: no Wayland display\n");
+    return 1;
+  }
+  static const wl_registry_listener listener{global, globalRemove};
+  wl_registry_add_listener(wl_display_get_registry(display), &listener, nullptr);
+  wl_display_roundtrip(display);
+  if (seat == nullptr || manager == nullptr) {
+    std::fprintf(stderr, "rs_wayland_keyboard: the compositor offers no virtual keyboard\n");
+    return 1;
+  }
+  zwp_virtual_keyboard_v1* keyboard =
+      zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
+  const auto upload = [&](const std::string& layout) {
+    std::uint32_t size = 0;
+    const int fd = keymapFile(layout, size);
+    if (fd < 0) return false;
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
+    close(fd);
+    return wl_display_roundtrip(display) >= 0;
+  };
+  if (!upload("us")) {
+    std::fprintf(stderr, "rs_wayland_keyboard: cannot give the keyboard its keymap\n");
+    return 1;
+  }
+  std::cout << "ready" << std::endl;
+
+  std::ifstream names(argv[1]);
+  std::uint32_t time = 0;
+  for (std::string name; std::getline(names, name);) {
+    if (name.starts_with("layout ")) {
+      if (!upload(name.substr(7))) return 1;
+      std::cout << name << std::endl;
+      continue;
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> held;
+    std::string rest = name;
+    for (auto plus = rest.find('+'); plus != std::string::npos && plus + 1 < rest.size();
+         plus = rest.find('+')) {
+      const auto modifier = kModifiers.find(rest.substr(0, plus));
+      if (modifier == kModifiers.end()) break;
+      held.push_back(modifier->second);
+      rest = rest.substr(plus + 1);
+    }
+    const auto key = kKeys.find(rest);
+    if (key == kKeys.end()) {
+      std::cout << "unknown " << name << std::endl;
+      continue;
+    }
+    std::uint32_t mask = 0;
+    for (const auto& [code, bit] : held) {
+      zwp_virtual_keyboard_v1_key(keyboard, time += 10, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+      zwp_virtual_keyboard_v1_modifiers(keyboard, mask |= bit, 0, 0, 0);
+    }
+    zwp_virtual_keyboard_v1_key(keyboard, time += 10, key->second, WL_KEYBOARD_KEY_STATE_PRESSED);
+    zwp_virtual_keyboard_v1_key(keyboard, time += 10, key->second, WL_KEYBOARD_KEY_STATE_RELEASED);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
+      zwp_virtual_keyboard_v1_key(keyboard, time += 10, modifier->first,
+                                  WL_KEYBOARD_KEY_STATE_RELEASED);
+      zwp_virtual_keyboard_v1_modifiers(keyboard, mask &= ~modifier->second, 0, 0, 0);
+    }
+    if (wl_display_roundtrip(display) < 0) return 1;
+    std::cout << "typed " << name << std::endl;
+  }
+  zwp_virtual_keyboard_v1_destroy(keyboard);
+  wl_display_roundtrip(display);
+  wl_display_disconnect(display);
+  return 0;
+}

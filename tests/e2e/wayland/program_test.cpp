@@ -1,0 +1,399 @@
+// The whole program on Wayland, run inside a headless sway (scripts/headless-sway runs this
+// binary there): copies made with wl-clipboard and a multi-type owner, the panel chosen from
+// with a virtual keyboard, and the start-up refusals.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/program_helpers.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_keyboard_layout.h"
+#include "support/image_fixtures.h"
+#include "support/temp_dir.h"
+#include "x11/child_process.h"
+
+namespace ravelstash::testing {
+namespace {
+
+constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
+constexpr std::string_view kPanel = "Clipboard History";
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+// What a command printed, stdout and stderr, once it ended.
+std::string outputOf(const std::string& command) {
+  ChildProcess process({"sh", "-c", command + " 2>&1"});
+  waitUntil([&] { return !process.readAvailable(); });
+  return process.output();
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The panel's window as sway lists it: "x y width height", empty when it is not shown.
+std::string panelRect() {
+  std::string rect = outputOf(
+      "swaymsg -t get_tree | jq -r '.. | objects | select(.name? == \"" + std::string(kPanel) +
+      "\") | \"\\(.rect.x) \\(.rect.y) \\(.rect.width) \\(.rect.height)\"'");
+  while (!rect.empty() && rect.back() == '\n') rect.pop_back();
+  return rect;
+}
+
+bool windowShown(std::string_view name) {
+  return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.name? == \"" +
+             std::string(name) + "\")] | length > 0' >/dev/null 2>&1") == 0;
+}
+
+class WaylandProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr)
+        << "run through scripts/headless-sway, which starts the compositor";
+    ASSERT_EQ(std::getenv("DISPLAY"), nullptr) << "no X server may stand in unnoticed";
+    // A settings file of each test's own.
+    setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+    fifo_ = dir_.path() / "keys";
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+    keyboard_.emplace(std::vector<std::string>{RS_WAYLAND_KEYBOARD_PATH, fifo_.string()});
+    // Opening blocks until the keyboard has opened its end.
+    keys_ = open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(keys_, 0);
+    ASSERT_TRUE(waitFor(*keyboard_, "ready")) << keyboard_->output();
+  }
+
+  void TearDown() override {
+    if (program_ && !program_->exitStatus()) {
+      run(RS_PROGRAM_PATH " --quit >/dev/null 2>&1");
+      EXPECT_TRUE(waitUntil([&] { return program_->exitStatus().has_value(); }));
+      EXPECT_EQ(program_->exitStatus(), 0) << program_->output();
+    }
+    if (keys_ >= 0) close(keys_);
+    // Whatever wl-copy still serves ends with the next test's copies; the owner ends here.
+    owner_.reset();
+  }
+
+  // The program under a terminal of its own, so that its log lines reach us; `environment`
+  // holds `env` options.
+  ChildProcess& startProgram(const std::string& environment = {}) {
+    program_.emplace(std::vector<std::string>{
+        "script", "-qfec", "env " + environment + " " RS_PROGRAM_PATH, "/dev/null"});
+    EXPECT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
+    return *program_;
+  }
+
+  void type(const std::string& key) {
+    const std::string line = key + "\n";
+    ASSERT_EQ(write(keys_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ASSERT_TRUE(waitFor(*keyboard_, "typed " + key)) << keyboard_->output();
+  }
+
+  // Copies `bytes` as `type` with wl-copy and waits until the program recorded one more copy.
+  void copy(const std::string& type, std::string_view bytes) {
+    const std::filesystem::path file = dir_.path() / "copied";
+    writeFile(file, bytes);
+    const std::size_t before = count(program_->output(), kCaptured);
+    ASSERT_EQ(run("wl-copy -t '" + type + "' < " + file.string() + " >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(waitUntil([&] {
+      program_->readAvailable();
+      return count(program_->output(), kCaptured) > before;
+    })) << program_->output();
+  }
+
+  // Opens the panel as a compositor binding would, and chooses with the keys.
+  void choose(const std::vector<std::string>& keys) {
+    ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+    ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+    for (const std::string& key : keys) type(key);
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); })) << "choosing closes the panel";
+  }
+
+  // The clipboard as `type`, as another program reads it.
+  std::string paste(const std::string& type) {
+    const std::filesystem::path file = dir_.path() / "pasted";
+    std::filesystem::remove(file);
+    EXPECT_EQ(run("wl-paste -n -t '" + type + "' > " + file.string()), 0);
+    return readFile(file);
+  }
+
+  TempDir dir_;
+  std::filesystem::path fifo_;
+  int keys_ = -1;
+  std::optional<ChildProcess> keyboard_;
+  std::optional<ChildProcess> program_;
+  std::optional<ChildProcess> owner_;
+};
+
+TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteForByte) {
+  ChildProcess& program = startProgram();
+  EXPECT_TRUE(
+      containsLine(program, "ravelstash[app] Clipboard: Wayland, wlr-data-control-unstable-v1"))
+      << program.output();
+
+  const std::string text = "caf\xc3\xa9 on Wayland";
+  const std::vector<std::uint8_t> pngBytes = fixtures::png(40, 30);
+  const std::string image(pngBytes.begin(), pngBytes.end());
+  std::string binary;
+  for (int i = 0; i < 1024; ++i) binary += static_cast<char>(i * 7);
+  copy("text/plain;charset=utf-8", text);
+  copy("image/png", image);
+  copy("application/x-ravelstash-test", binary);
+  EXPECT_TRUE(
+      containsLine(program, "Captured clipboard item, " + std::to_string(image.size()) + " bytes"));
+  EXPECT_TRUE(containsLine(program, "Captured clipboard item, 1024 bytes"));
+
+  // Newest first: the image is second. The shortcut is sway's binding, and the compositor places
+  // the panel: sway floats it centred, since its size is fixed.
+  EXPECT_TRUE(containsLine(program, "The shortcut is bound in sway as Ctrl+Mod4+55"))
+      << program.output();
+  type("Ctrl+Super+v");
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  const std::string rect = panelRect();
+  EXPECT_TRUE(rect.starts_with("450 ")) << rect;
+  type("Down");
+  type("Return");
+  ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
+  EXPECT_TRUE(waitFor(program, "ravelstash[paste] Pasting with Ctrl+V")) << program.output();
+  EXPECT_EQ(outputOf("wl-paste -l"), "image/png\n");
+  EXPECT_EQ(paste("image/png"), image);
+
+  // The chosen entry went to the top: the binary copy is second now, the text third.
+  choose({"Down", "Return"});
+  EXPECT_EQ(paste("application/x-ravelstash-test"), binary);
+  choose({"3"});
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), text);
+  EXPECT_FALSE(containsLine(program, "on Wayland")) << "clipboard content never reaches the log";
+}
+
+TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
+  // The terminal's shell writes each line it is given into a file.
+  const std::filesystem::path received = dir_.path() / "received";
+  ChildProcess terminal({"foot", "sh", "-c", "cat > " + received.string()}, true);
+  ASSERT_TRUE(waitUntil([] {
+    return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == \"foot\" and "
+               ".focused)] | length > 0' >/dev/null 2>&1") == 0;
+  })) << "foot opens with the keyboard";
+  ChildProcess& program = startProgram();
+  copy("text/plain;charset=utf-8", "pasted on Wayland\n");
+  copy("text/plain;charset=utf-8", "newer\n");
+
+  type("Ctrl+Super+v");
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  type("Down");
+  type("Return");
+  // A terminal: the window's app_id picks Ctrl+Shift+V.
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+Shift+V into a window of class \"foot\""))
+      << program.output();
+  EXPECT_TRUE(waitUntil([&] { return readFile(received) == "pasted on Wayland\n"; }))
+      << readFile(received);
+}
+
+TEST_F(WaylandProgramTest, MarkedSecretIsNotRecorded) {
+  ChildProcess& program = startProgram();
+  writeFile(dir_.path() / "secret", "hunter2");
+  writeFile(dir_.path() / "hint", "secret");
+  owner_.emplace(std::vector<std::string>{
+      RS_WAYLAND_OWNER_PATH, "text/plain;charset=utf-8=" + (dir_.path() / "secret").string(),
+      "x-kde-passwordManagerHint=" + (dir_.path() / "hint").string()});
+  ASSERT_TRUE(waitFor(*owner_, "owning")) << owner_->output();
+  EXPECT_TRUE(waitFor(program, "Skipping transient/concealed clipboard contents"))
+      << program.output();
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "hunter2") << "the secret stays on the clipboard";
+
+  copy("text/plain;charset=utf-8", "visible");
+  EXPECT_EQ(count(program.output(), kCaptured), 1u) << program.output();
+  // Had the secret been recorded, it would be the second row.
+  choose({"Down", "Return"});
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "visible");
+}
+
+TEST_F(WaylandProgramTest, SettingsWindowOpensAndTheShortcutSaysWhatToBind) {
+  // An unknown backend in the file is logged and left alone with the other keys.
+  const std::string settings = R"({"backend": "mir", "maxItems": 5})";
+  std::filesystem::create_directories(dir_.path() / "config" / "ravelstash");
+  writeFile(dir_.path() / "config" / "ravelstash" / "settings.json", settings);
+  // As on a desktop that neither is sway nor has a GlobalShortcuts portal.
+  ChildProcess& program = startProgram("-u SWAYSOCK -u DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_TRUE(containsLine(program, "ravelstash[app] The settings file's \"backend\" is \"mir\""))
+      << program.output();
+  EXPECT_TRUE(containsLine(program, "ravelstash[app] Clipboard: Wayland"));
+  EXPECT_TRUE(containsLine(program, "bind the command 'ravelstash --toggle'")) << program.output();
+
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --settings"), 0);
+  EXPECT_TRUE(waitUntil([] { return windowShown("Ravelstash Settings"); }));
+  EXPECT_EQ(readFile(dir_.path() / "config" / "ravelstash" / "settings.json"), settings);
+}
+
+TEST_F(WaylandProgramTest, TrayIconShowsInTheBarAndOpensThePanel) {
+  ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+      << "run inside dbus-run-session: the tray is a StatusNotifierItem on the session bus";
+  // swaybar hosts the tray. The bar sway starts on its own has sway's environment, without the
+  // test's bus; the one started here shares it.
+  ASSERT_EQ(run("swaymsg 'bar rs-tray mode dock' >/dev/null"), 0);
+  ChildProcess bar({"swaybar", "-b", "rs-tray"}, true);
+  const std::string watcher =
+      "busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
+      "org.kde.StatusNotifierWatcher ";
+  ASSERT_TRUE(waitUntil(
+      [&] { return outputOf(watcher + "IsStatusNotifierHostRegistered") == "b true\n"; }));
+
+  ChildProcess& program = startProgram();
+  EXPECT_FALSE(containsLine(program, "shows no system tray")) << program.output();
+  // One item, named "SERVICE/PATH".
+  std::string item;
+  ASSERT_TRUE(waitUntil([&] {
+    const std::string items = outputOf(watcher + "RegisteredStatusNotifierItems");
+    if (!items.starts_with("as 1 \"")) return false;
+    item = items.substr(6, items.find('"', 6) - 6);
+    return true;
+  }));
+  const auto slash = item.find('/');
+  ASSERT_NE(slash, std::string::npos) << item;
+  // What the bar sends when the icon is clicked.
+  ASSERT_EQ(run("busctl --user call " + item.substr(0, slash) + " " + item.substr(slash) +
+                " org.kde.StatusNotifierItem Activate ii 0 0"),
+            0);
+  EXPECT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  run("swaymsg 'bar rs-tray mode invisible' >/dev/null");
+}
+
+TEST_F(WaylandProgramTest, EndsWithALogLineWhenTheCompositorGoes) {
+  // A second sway of the test's own, which the test may end.
+  writeFile(dir_.path() / "sway.config", "xwayland disable\n");
+  const std::string socket = "wayland-rs-" + std::to_string(getpid());
+  ChildProcess compositor(
+      {"sh", "-c",
+       "exec env WAYLAND_DISPLAY= SWAYSOCK=" + (dir_.path() / "sway.sock").string() + " sway -c " +
+           (dir_.path() / "sway.config").string() + " 2>&1"},
+      true);
+  // sway names its socket itself: the first free wayland-N.
+  std::string display;
+  ASSERT_TRUE(waitUntil([&] {
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("wayland-") && !name.ends_with(".lock") &&
+          name != std::getenv("WAYLAND_DISPLAY")) {
+        display = name;
+        return true;
+      }
+    }
+    return false;
+  }));
+  ChildProcess& program = startProgram("WAYLAND_DISPLAY=" + display +
+                                       " SWAYSOCK=" + (dir_.path() / "sway.sock").string());
+  EXPECT_TRUE(containsLine(program, "ravelstash[app] Clipboard: Wayland")) << program.output();
+  compositor.stop();
+  // Whichever notices first, the clipboard's connection or Qt's (which ends the process at
+  // once), the log says why it ends.
+  EXPECT_TRUE(waitUntil([&] {
+    program.readAvailable();
+    return containsLine(program,
+                        "ravelstash[app] The connection to the Wayland compositor broke; "
+                        "Ravelstash ends with it") ||
+           containsLine(program,
+                        "ravelstash[qt] The Wayland connection broke. Did the Wayland "
+                        "compositor die?");
+  })) << program.output();
+  EXPECT_TRUE(waitUntil([&] { return program.exitStatus().has_value(); }));
+  EXPECT_NE(program.exitStatus(), 0);
+}
+
+TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
+  auto connection = WaylandConnection::open("");
+  ASSERT_NE(connection, nullptr);
+  WaylandKeyboardLayout layout(*connection);
+  // Virtual codes are key positions: 9 is the V key, 6 the key left of X, 0 the A key.
+  const auto typesNow = [&](std::uint16_t key, const std::string& text) {
+    return waitUntil([&] {
+      connection->roundtrip();
+      return layout.translate(key) == text;
+    });
+  };
+  EXPECT_TRUE(typesNow(9, "v"));
+  EXPECT_TRUE(typesNow(6, "z"));
+  EXPECT_EQ(layout.translate(36), std::nullopt) << "Return types no key name";
+
+  const std::string line = "layout de\n";
+  ASSERT_EQ(write(keys_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ASSERT_TRUE(waitFor(*keyboard_, "layout de")) << keyboard_->output();
+  EXPECT_TRUE(typesNow(6, "y")) << layout.translate(6).value_or("(none)");
+  EXPECT_EQ(layout.translate(0), "a");
+}
+
+struct Refusal {
+  const char* name;
+  std::string environment;  // `env` options
+  std::string options;
+  std::string message;  // all the program prints
+};
+
+class RefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, SaysWhyInOneSentenceAndFails) {
+  const Refusal& refusal = GetParam();
+  TempDir config;
+  std::filesystem::create_directories(config.path() / "ravelstash");
+  writeFile(config.path() / "ravelstash" / "settings.json", R"({"backend": "x11"})");
+  std::optional<ChildProcess> compositor;
+  std::string environment = refusal.environment;
+  if (environment.find("SEAT_ONLY") != std::string::npos) {
+    const std::string socket = "rs-seat-only-" + std::to_string(getpid());
+    compositor.emplace(std::vector<std::string>{RS_SEAT_ONLY_COMPOSITOR_PATH, socket});
+    ASSERT_TRUE(waitFor(*compositor, "listening")) << compositor->output();
+    environment.replace(environment.find("SEAT_ONLY"), 9, socket);
+  }
+  environment += " XDG_CONFIG_HOME=" + config.path().string();
+  ChildProcess program(
+      {"sh", "-c", "env " + environment + " " RS_PROGRAM_PATH " " + refusal.options + " 2>&1"});
+  ASSERT_TRUE(waitUntil([&] {
+    program.readAvailable();
+    return program.exitStatus().has_value();
+  })) << program.output();
+  while (program.readAvailable()) {
+  }
+  EXPECT_EQ(program.exitStatus(), 1);
+  EXPECT_EQ(program.output(), "ravelstash: " + refusal.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaylandProgram, RefusalTest,
+    ::testing::Values(
+        Refusal{"X11WithoutDisplay", "", "--backend x11",
+                "X11 was chosen (--backend x11), but DISPLAY is not set, so there is no X display "
+                "to run on."},
+        Refusal{"X11FromTheSettingsFile", "", "",
+                "X11 was chosen (\"backend\": \"x11\" in the settings file), but DISPLAY is not "
+                "set, so there is no X display to run on."},
+        Refusal{"WaylandWithoutCompositor", "-u WAYLAND_DISPLAY", "--backend wayland",
+                "Wayland was chosen (--backend wayland), but WAYLAND_DISPLAY is not set, so "
+                "there is no Wayland compositor to connect to."},
+        Refusal{"GnomeWithoutDataControl", "WAYLAND_DISPLAY=SEAT_ONLY XDG_CURRENT_DESKTOP=GNOME",
+                "--backend auto",
+                "GNOME's Wayland session lets no program but the shell watch the clipboard: log "
+                "in to a \"GNOME on Xorg\" session, or start Ravelstash with --backend x11 to "
+                "watch through XWayland, missing copies made in Wayland windows."},
+        Refusal{"OtherCompositorWithoutDataControl",
+                "WAYLAND_DISPLAY=SEAT_ONLY XDG_CURRENT_DESKTOP=labwc", "--backend wayland",
+                "This Wayland compositor (labwc) offers neither ext-data-control-v1 nor "
+                "wlr-data-control-unstable-v1, through which a program watches the clipboard: "
+                "start Ravelstash with --backend x11 to watch through XWayland, missing copies "
+                "made in Wayland windows."}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ravelstash::testing
