@@ -5,6 +5,8 @@
 #include "menu/status_item_controller.h"
 #include "panel/history_panel_controller.h"
 #include "paste/paste_service.h"
+#include "platform/hotkey_service.h"
+#include "platform/input_synthesizer.h"
 #include "preferences/preferences_window_controller.h"
 #include "settings/settings.h"
 #include "shortcut/hotkey_manager.h"
@@ -45,12 +47,14 @@ void AppDelegate::applicationDidFinishLaunching() {
                     platform_.queue});
   preferencesController_ = std::make_unique<PreferencesWindowController>(
       *settings_, *pasteService_,
-      PreferencesWindowServices{[](const std::string& title, PreferencesWindowDelegate& delegate) {
-                                  return std::make_shared<QtPreferencesWindow>(title, delegate);
-                                },
-                                platform_.keyEvents, platform_.workspace,
-                                PreferencesServices{platform_.loginItems, platform_.input,
-                                                    platform_.layout, platform_.queue}});
+      PreferencesWindowServices{
+          [](const std::string& title, PreferencesWindowDelegate& delegate) {
+            return std::make_shared<QtPreferencesWindow>(title, delegate);
+          },
+          platform_.keyEvents, platform_.workspace,
+          PreferencesServices{platform_.loginItems, platform_.input, platform_.layout,
+                              platform_.queue, KeyDisplay::kPlatformGlyphs,
+                              platform_.hotkeys.note(), platform_.input.unavailableNote()}});
   statusItemController_ = std::make_unique<StatusItemController>(
       *panelController_, *preferencesController_, *store_, *settings_,
       StatusMenuServices{platform_.layout, platform_.terminate});

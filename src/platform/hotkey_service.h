@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 
 namespace ravelstash {
@@ -47,6 +48,10 @@ class HotkeyService {
   // Registers a stored key code and modifier mask; the handle, or a non-zero status.
   virtual std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) = 0;
+
+  // What the user needs to know of how the shortcut works on this desktop, for the settings
+  // window; empty where it simply works.
+  virtual std::string note() const { return {}; }
 };
 
 }  // namespace ravelstash

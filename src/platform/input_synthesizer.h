@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ravelstash {
 
@@ -23,6 +24,10 @@ class InputSynthesizer {
 
   // Whether this program may type into other programs' windows.
   virtual bool isTrusted() = 0;
+
+  // Why this desktop lets no program type into other windows, for the settings window; empty
+  // where the access can be had.
+  virtual std::string unavailableNote() const { return {}; }
 
   // The modifier flags of the keys held down right now.
   virtual std::uint32_t currentModifierFlags() = 0;

@@ -25,6 +25,9 @@ struct PreferencesServices {
   KeyboardLayout& layout;
   MainQueue& queue;
   KeyDisplay::Glyphs glyphs = KeyDisplay::kPlatformGlyphs;
+  // What this desktop makes of the shortcut and of automatic pasting; empty: nothing to say.
+  std::string shortcutNote = {};
+  std::string pasteNote = {};
 };
 
 class PreferencesView : public ObservableObject {
@@ -56,6 +59,8 @@ class PreferencesView : public ObservableObject {
   // "Keyboard Shortcut"
   std::string shortcutButtonTitle();
   std::string shortcutButtonTooltip() const;
+  const std::string& shortcutNote() const { return services_.shortcutNote; }
+  const std::string& pasteNote() const { return services_.pasteNote; }
   void pressShortcutButton();
 
   // "History": the sizes offered, in megabytes, the stored one among them.

@@ -34,6 +34,10 @@ class PortalHotkeyService : public QObject, public HotkeyService {
   std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
 
+  std::string note() const override {
+    return "The desktop may ask you to confirm the shortcut; its own settings can change it.";
+  }
+
   // The trigger as the freedesktop shortcuts convention writes it ("CTRL+LOGO+v"); empty when
   // the key has no name there.
   static QString triggerText(std::uint32_t keyCode, std::uint32_t carbonModifiers,

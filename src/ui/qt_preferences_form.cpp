@@ -64,7 +64,13 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   // Key presses are the recorder's while it records; the button must not take Space or Return.
   shortcut_->setFocusPolicy(Qt::NoFocus);
   connect(shortcut_, &QPushButton::clicked, this, [this] { view_.pressShortcutButton(); });
-  keyboard->setLayout(labelledRow("Open clipboard history", shortcut_, keyboard));
+  auto* keyboardColumn = new QVBoxLayout(keyboard);
+  keyboardColumn->setSpacing(2);
+  keyboardColumn->addLayout(labelledRow("Open clipboard history", shortcut_, keyboard));
+  // Where the desktop owns global shortcuts, how this one comes about.
+  if (!view_.shortcutNote().empty()) {
+    keyboardColumn->addWidget(caption(QString::fromStdString(view_.shortcutNote()), keyboard));
+  }
   layout->addWidget(keyboard);
 
   auto* history = section("History", this);
@@ -130,15 +136,21 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
     return QString::fromUtf8(pasteKeystrokeName(keystroke).data(),
                              static_cast<qsizetype>(pasteKeystrokeName(keystroke).size()));
   };
+  // A desktop that lets no program type says so in place of how to grant access.
+  const bool noAccess = !view_.pasteNote().empty();
   permissionsText->addWidget(caption(
-      QString("Only needed for automatic pasting, which types %1 into the window in front (%2 "
-              "into terminals, %3 into xterm and urxvt). The app never asks for it on its own "
-              "\u2014 use the button here if you want auto-paste.")
-          .arg(name(PasteKeystroke::ctrlV), name(PasteKeystroke::ctrlShiftV),
-               name(PasteKeystroke::shiftInsert)),
+      noAccess
+          ? QString::fromStdString(view_.pasteNote())
+          : QString(
+                "Only needed for automatic pasting, which types %1 into the window in front (%2 "
+                "into terminals, %3 into xterm and urxvt). The app never asks for it on its own "
+                "\u2014 use the button here if you want auto-paste.")
+                .arg(name(PasteKeystroke::ctrlV), name(PasteKeystroke::ctrlShiftV),
+                     name(PasteKeystroke::shiftInsert)),
       permissions));
   permissionsRow->addLayout(permissionsText, 1);
   enable_ = new QPushButton("Enable\u2026", permissions);
+  enable_->setVisible(!noAccess);
   connect(enable_, &QPushButton::clicked, this, [this] { view_.openAccessibilitySettings(); });
   permissionsRow->addWidget(enable_);
   layout->addWidget(permissions);
@@ -183,9 +195,10 @@ void QtPreferencesForm::refresh() {
       style()
           ->standardIcon(trusted ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning)
           .pixmap(20, 20));
-  accessibilityText_->setText(trusted ? "Accessibility access granted"
-                                      : "Accessibility access not granted");
-  enable_->setVisible(!trusted);
+  accessibilityText_->setText(trusted                     ? "Accessibility access granted"
+                              : view_.pasteNote().empty() ? "Accessibility access not granted"
+                                                          : "Automatic pasting is not available");
+  enable_->setVisible(!trusted && view_.pasteNote().empty());
   refreshing_ = false;
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/qt_preferences_form.h"
 
@@ -31,6 +32,8 @@ void QtPreferencesWindow::setContent(PreferencesView* view) {
   if (view == nullptr) return;
   form_ = new QtPreferencesForm(*view, this);
   layout()->addWidget(form_);
+  // A desktop's notes on the shortcut or on pasting make the form taller than usual.
+  setFixedSize(kWidth, std::max(kHeight, layout()->sizeHint().height()));
 }
 
 void QtPreferencesWindow::center() {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -88,6 +89,51 @@ TEST_F(QtPreferencesWindowTest, GrantedAccessHidesEnableWithinARefresh) {
   QCoreApplication::processEvents();
   EXPECT_EQ(form().accessibilityText()->text(), "Accessibility access granted");
   EXPECT_TRUE(form().enableButton()->isHidden());
+}
+
+// A Wayland desktop that owns the shortcut and lets no program type: the form says both, offers
+// no access to grant, and the window grows to show it all.
+class QtPreferencesWindowNotesTest : public PasteFixture {
+ protected:
+  static constexpr const char* kShortcutNote = "Bound in sway while Ravelstash runs.";
+  static constexpr const char* kPasteNote =
+      "This desktop lets no program type into other windows: choosing an entry puts it on the "
+      "clipboard, and you paste it yourself.";
+
+  FakeKeyEventMonitor keyEvents_;
+  QtPreferencesWindow* window_ = nullptr;
+  PreferencesWindowController controller_{
+      settings_, paste_,
+      PreferencesWindowServices{
+          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
+            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
+            window_ = window.get();
+            return window;
+          },
+          keyEvents_, workspace_,
+          PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
+                              kShortcutNote, kPasteNote}}};
+};
+
+TEST_F(QtPreferencesWindowNotesTest, DesktopNotesReplaceTheAccessOffer) {
+  input_.trusted = false;
+  controller_.show();
+  ASSERT_NE(window_, nullptr);
+  QStringList texts;
+  for (const QLabel* label : window_->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(kShortcutNote));
+  EXPECT_TRUE(texts.contains(kPasteNote));
+  EXPECT_FALSE(texts.contains("Only needed", Qt::CaseSensitive));
+  EXPECT_EQ(window_->form()->accessibilityText()->text(), "Automatic pasting is not available");
+  EXPECT_TRUE(window_->form()->enableButton()->isHidden());
+  queue_.advance(Seconds(2));  // a refresh keeps it so
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->form()->enableButton()->isHidden());
+  EXPECT_EQ(window_->width(), 460);
+  EXPECT_GE(window_->height(), window_->layout()->sizeHint().height());
+
+  ASSERT_TRUE(QDir().mkpath(RS_SCREENSHOT_DIR));
+  EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings-wayland.png"));
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ class SwayHotkeyService : public HotkeyService {
   std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
 
+  std::string note() const override {
+    return "Bound in sway while Ravelstash runs, in place of any binding of the same keys.";
+  }
+
   // sway's name of the combination, as `bindcode` takes it: "Ctrl+Mod4+55". Empty for a key
   // code without a key.
   static std::string bindingName(std::uint32_t keyCode, std::uint32_t carbonModifiers);

@@ -23,6 +23,11 @@ class WaylandHotkeyService : public HotkeyService {
   // Fails with kStatusUnsupported, logging what to bind in the compositor instead.
   std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
+
+  std::string note() const override {
+    return "This desktop lets no program set a global shortcut: bind a key to "
+           "\"ravelstash --toggle\" in its keyboard settings.";
+  }
 };
 
 }  // namespace ravelstash

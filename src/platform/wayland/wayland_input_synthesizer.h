@@ -33,6 +33,12 @@ class WaylandInputSynthesizer : public InputSynthesizer {
 
   // The compositor offers a way to type and the connection is alive.
   bool isTrusted() override;
+  std::string unavailableNote() const override {
+    return keyboard_ || fakeInput_ ? std::string()
+                                   : "This desktop lets no program type into other windows: "
+                                     "choosing an entry puts it on the clipboard, and you paste "
+                                     "it yourself.";
+  }
   // A client sees the keyboard's state only while it has the focus: nothing is known here.
   std::uint32_t currentModifierFlags() override { return 0; }
   bool postKeyStroke(std::uint16_t keyCode, std::uint32_t modifierFlags) override;
