@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/linux/own_entry.h"
 #include "platform/linux/pipe_writers.h"
 #include "platform/log.h"
 #include "platform/wayland/data_control.h"
@@ -250,34 +251,6 @@ class WaylandPasteboard::Content : public PasteboardContent {
   std::function<bool()> stillCurrent_;
 };
 
-// Our own entry while our source holds the selection: read without asking the compositor, which
-// would have us answer ourselves while we wait.
-class WaylandPasteboard::OwnItem : public PasteboardItem {
- public:
-  OwnItem(WaylandPasteboard& pasteboard, std::int64_t changeCount, std::vector<Representation> own)
-      : pasteboard_(pasteboard), changeCount_(changeCount), own_(std::move(own)) {}
-
-  std::vector<std::string> types() override {
-    std::vector<std::string> types;
-    for (const Representation& representation : own_) types.push_back(representation.type);
-    return types;
-  }
-
-  std::optional<Bytes> dataForType(const std::string& type, std::int64_t) override {
-    pasteboard_.processEvents();
-    if (pasteboard_.changeCount_.load() != changeCount_) return std::nullopt;
-    for (const Representation& representation : own_) {
-      if (representation.type == type) return representation.data;
-    }
-    return std::nullopt;
-  }
-
- private:
-  WaylandPasteboard& pasteboard_;
-  std::int64_t changeCount_;
-  std::vector<Representation> own_;
-};
-
 class WaylandPasteboard::Observation : public Cancellation {
  public:
   explicit Observation(std::function<void()>& changed) : changed_(changed) {}
@@ -384,7 +357,10 @@ std::vector<std::unique_ptr<PasteboardItem>> WaylandPasteboard::pasteboardItems(
   const std::int64_t count = changeCount();
   if (ownsSelection()) {
     std::vector<std::unique_ptr<PasteboardItem>> items;
-    items.push_back(std::make_unique<OwnItem>(*this, count, clipboardSource_->entry));
+    items.push_back(std::make_unique<OwnEntryItem>(clipboardSource_->entry, [this, count] {
+      processEvents();
+      return changeCount_.load() == count;
+    }));
     return items;
   }
   // On this thread no events are dispatched while it reads: what the owner sends is what counts.
@@ -420,17 +396,7 @@ void WaylandPasteboard::clearContents() {
 }
 
 void WaylandPasteboard::writeObjects(const std::vector<std::vector<Representation>>& items) {
-  // A selection is one item: the first list is written whole, and a later list adds only the
-  // types the first lacks, so that no representation is lost where another exists.
-  std::vector<Representation> entry;
-  for (const auto& list : items) {
-    for (const Representation& representation : list) {
-      const bool present = std::any_of(entry.begin(), entry.end(), [&](const Representation& r) {
-        return r.type == representation.type;
-      });
-      if (!present) entry.push_back(representation);
-    }
-  }
+  const std::vector<Representation> entry = selectionEntry(items);
   if (entry.empty() || !control_->hasDevice()) return;
   Source* source = makeSource(entry);
   control_->setSelection(source->proxy);

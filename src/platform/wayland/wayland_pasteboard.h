@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/capture_limits.h"
 #include "platform/linux/worker_thread.h"
 #include "platform/pasteboard.h"
 
@@ -23,14 +24,8 @@ class DataControl;
 class PipeWriters;
 class WaylandConnection;
 
-// How long background captures wait for owners; see X11CaptureLimits for why this long.
-struct WaylandCaptureLimits {
-  // From the request to the first byte (or the end): owners encode on request.
-  std::chrono::steady_clock::duration answerTimeout = std::chrono::seconds(15);
-  // Between reads once data flows.
-  std::chrono::steady_clock::duration stallTimeout = std::chrono::seconds(5);
-  std::chrono::steady_clock::duration captureTimeLimit = std::chrono::seconds(60);
-};
+// How long background captures wait for owners; see CaptureLimits for why this long.
+using WaylandCaptureLimits = CaptureLimits;
 
 // Driven by the program's event loop: watch `fileDescriptor()` and `captureDescriptor()` for
 // reading and call `processEvents()` and `deliverCaptures()`. Background captures read on a
@@ -78,7 +73,6 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   struct Source;
   class Content;
   class Item;
-  class OwnItem;
   class Observation;
   class Events;
 

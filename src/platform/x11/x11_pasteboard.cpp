@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/linux/own_entry.h"
 #include "platform/log.h"
 #include "platform/x11/selection_content.h"
 #include "platform/x11/selection_watcher.h"
@@ -18,33 +19,6 @@ constexpr Logger kLogger{"pasteboard"};
 constexpr auto kBlockingCaptureTimeLimit = std::chrono::seconds(5);
 
 }  // namespace
-
-// Our own entry while we own the clipboard: read without a round trip.
-class X11Pasteboard::OwnItem : public PasteboardItem {
- public:
-  OwnItem(X11Pasteboard& pasteboard, std::int64_t changeCount, std::vector<Representation> own)
-      : pasteboard_(pasteboard), changeCount_(changeCount), own_(std::move(own)) {}
-
-  std::vector<std::string> types() override {
-    std::vector<std::string> types;
-    for (const Representation& representation : own_) types.push_back(representation.type);
-    return types;
-  }
-
-  std::optional<Bytes> dataForType(const std::string& type, std::int64_t) override {
-    pasteboard_.processEvents();
-    if (pasteboard_.watcher_->changeCount() != changeCount_) return std::nullopt;
-    for (const Representation& representation : own_) {
-      if (representation.type == type) return representation.data;
-    }
-    return std::nullopt;
-  }
-
- private:
-  X11Pasteboard& pasteboard_;
-  std::int64_t changeCount_;
-  std::vector<Representation> own_;
-};
 
 // The capture thread's side: a connection of its own, so that its waits hold up nothing else.
 class X11Pasteboard::Reader {
@@ -240,7 +214,10 @@ std::vector<std::unique_ptr<PasteboardItem>> X11Pasteboard::pasteboardItems() {
   if (owner_.owns()) {
     std::vector<std::unique_ptr<PasteboardItem>> items;
     if (!owner_.entry().empty())
-      items.push_back(std::make_unique<OwnItem>(*this, count, owner_.entry()));
+      items.push_back(std::make_unique<OwnEntryItem>(owner_.entry(), [this, count] {
+        processEvents();
+        return watcher_->changeCount() == count;
+      }));
     return items;
   }
   return contentOf(count).pasteboardItems();
@@ -256,17 +233,7 @@ void X11Pasteboard::clearContents() {
 }
 
 void X11Pasteboard::writeObjects(const std::vector<std::vector<Representation>>& items) {
-  // A selection is one item: the first list is written whole, and a later list adds only the
-  // types the first lacks, so that no representation is lost where another exists.
-  std::vector<Representation> entry;
-  for (const auto& list : items) {
-    for (const Representation& representation : list) {
-      const bool present = std::any_of(entry.begin(), entry.end(), [&](const Representation& r) {
-        return r.type == representation.type;
-      });
-      if (!present) entry.push_back(representation);
-    }
-  }
+  const std::vector<Representation> entry = selectionEntry(items);
   if (entry.empty()) return;
   if (!owner_.own(entry)) kLogger.error("Could not take ownership of the clipboard");
   content_.reset();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/capture_limits.h"
 #include "platform/linux/worker_thread.h"
 #include "platform/pasteboard.h"
 #include "platform/x11/clipboard_manager_selection.h"
@@ -21,16 +22,7 @@ class SelectionWatcher;
 class X11Connection;
 
 // How long background captures wait for owners.
-struct X11CaptureLimits {
-  // In the background nobody waits for the owner, so an owner still making a type gets the
-  // time a real program needs: Qt encodes a 12-megapixel photo as PNG, then as TIFF and each
-  // further type on request, seconds apiece on a slow machine. A silent owner costs only its
-  // own capture, and the next copy ends that at once.
-  std::chrono::steady_clock::duration answerTimeout = std::chrono::seconds(15);
-  // Between INCR chunks an owner sends data it has made; a pause is a loaded machine at most.
-  std::chrono::steady_clock::duration stallTimeout = std::chrono::seconds(5);
-  std::chrono::steady_clock::duration captureTimeLimit = std::chrono::seconds(60);
-};
+using X11CaptureLimits = CaptureLimits;
 
 // Driven by the program's event loop: watch `fileDescriptor()` for reading and call
 // `processEvents()` whenever it is readable, and `captureDescriptor()` likewise with
@@ -86,7 +78,6 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   bool offerClipboardAsPrimary() override;
 
  private:
-  class OwnItem;
   class Reader;
   class Observation;
   class KeepOffer;
