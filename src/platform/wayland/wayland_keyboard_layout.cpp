@@ -1,6 +1,7 @@
 #include "platform/wayland/wayland_keyboard_layout.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -92,6 +93,13 @@ void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::ui
   if (size == 0 || size > kMaxKeymapBytes) {
     kLogger.error("The Wayland compositor sent a keymap of " + std::to_string(size) +
                   " bytes; key names keep the previous layout");
+    return;
+  }
+  // Reading a mapping past the end of its file is a SIGBUS, not an error.
+  struct stat file {};
+  if (fstat(fd, &file) != 0 || file.st_size < static_cast<off_t>(size)) {
+    kLogger.error("The Wayland compositor sent a keymap file shorter than its stated " +
+                  std::to_string(size) + " bytes; key names keep the previous layout");
     return;
   }
   // Private: from version 7 on, the compositor may share one read-only file with every client.

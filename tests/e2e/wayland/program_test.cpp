@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "e2e/program_helpers.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_keyboard_layout.h"
+#include "support/fake_log.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 #include "x11/child_process.h"
@@ -333,6 +335,23 @@ TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
   ASSERT_TRUE(waitFor(*keyboard_, "layout de")) << keyboard_->output();
   EXPECT_TRUE(typesNow(6, "y")) << layout.translate(6).value_or("(none)");
   EXPECT_EQ(layout.translate(0), "a");
+}
+
+TEST(WaylandKeyboardLayout, KeymapShorterThanAnnouncedIsRefusedNotRead) {
+  const std::string socket = "rs-lying-keymap-" + std::to_string(getpid());
+  ChildProcess compositor({RS_SEAT_ONLY_COMPOSITOR_PATH, socket, "lying-keymap"});
+  ASSERT_TRUE(waitFor(compositor, "listening")) << compositor.output();
+  FakeLog log;
+  auto connection = WaylandConnection::open(socket);
+  ASSERT_NE(connection, nullptr);
+  WaylandKeyboardLayout layout(*connection);
+  ASSERT_TRUE(connection->roundtrip());
+  EXPECT_EQ(layout.translate(9), std::nullopt);
+  const auto refused = std::ranges::find_if(log.lines(), [](const FakeLog::Line& line) {
+    return line.message.find("keymap file shorter than its stated 65536 bytes") !=
+           std::string::npos;
+  });
+  EXPECT_NE(refused, log.lines().end());
 }
 
 struct Refusal {
