@@ -337,7 +337,8 @@ TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
   EXPECT_EQ(layout.translate(0), "a");
 }
 
-TEST(WaylandKeyboardLayout, KeymapShorterThanAnnouncedIsRefusedNotRead) {
+// Through the layout; the virtual keyboard reads the seat's keymap the same way.
+TEST(WaylandKeymap, FileShorterThanAnnouncedIsRefusedNotRead) {
   const std::string socket = "rs-lying-keymap-" + std::to_string(getpid());
   ChildProcess compositor({RS_SEAT_ONLY_COMPOSITOR_PATH, socket, "lying-keymap"});
   ASSERT_TRUE(waitFor(compositor, "listening")) << compositor.output();
