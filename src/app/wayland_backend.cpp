@@ -1,6 +1,8 @@
 #include "app/wayland_backend.h"
 
+#include <unistd.h>
 #include <QDBusConnection>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +58,19 @@ std::unique_ptr<HotkeyService> makeHotkeyService(KeyboardLayout& layout) {
   return std::make_unique<WaylandHotkeyService>();
 }
 
+// Wayland clients cannot place their windows; sway can be asked to. The panel appears where the
+// pointer is, as on X11 (sway floats it: it has a fixed size). Elsewhere the compositor places
+// it, most of them in the middle of the active output.
+void placePanelAtPointerInSway() {
+  auto ipc = SwayIpc::fromEnvironment();
+  if (!ipc) return;
+  const std::string rule = "for_window [pid=" + std::to_string(getpid()) +
+                           " title=\"^Clipboard History$\"] move position cursor";
+  if (const auto error = ipc->run(rule)) {
+    kLog.error("sway did not take the rule that places the panel at the pointer: " + *error);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connection,
@@ -67,6 +82,7 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
     return nullptr;
   }
   kLog.info(std::string("Clipboard: Wayland, ") + pasteboard->protocolName());
+  placePanelAtPointerInSway();
   connection.onLost = [lost = std::move(lost)] {
     kLog.error("The connection to the Wayland compositor broke; Ravelstash ends with it");
     if (lost) lost();

@@ -16,12 +16,22 @@ extern char** environ;
 
 namespace ravelstash::testing {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool quiet) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool quiet, bool pipedInput) {
   int pipeEnds[2];
+  int inputEnds[2] = {-1, -1};
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (pipedInput && pipe2(inputEnds, O_CLOEXEC) != 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    throw std::runtime_error("pipe failed");
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (pipedInput) {
+    posix_spawn_file_actions_adddup2(&actions, inputEnds[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
   if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> args;
@@ -30,21 +40,26 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool quiet) {
   const int spawned = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
+  if (pipedInput) close(inputEnds[0]);
   if (spawned != 0) {
     close(pipeEnds[0]);
+    if (pipedInput) close(inputEnds[1]);
     throw std::runtime_error("cannot start " + argv[0]);
   }
   output_ = pipeEnds[0];
+  input_ = inputEnds[1];
   fcntl(output_, F_SETFL, O_NONBLOCK);
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       output_(std::exchange(other.output_, -1)),
+      input_(std::exchange(other.input_, -1)),
       text_(std::move(other.text_)),
       status_(other.status_) {}
 
 ChildProcess::~ChildProcess() {
+  closeInput();
   stop();
   if (output_ >= 0) close(output_);
 }
@@ -89,6 +104,24 @@ std::optional<int> ChildProcess::exitStatus() {
     }
   }
   return status_;
+}
+
+void ChildProcess::sendSignal(int signal) {
+  if (pid_ > 0 && !exitStatus()) kill(pid_, signal);
+}
+
+void ChildProcess::closeInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+bool ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!exitStatus()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 void ChildProcess::stop() {

@@ -1,4 +1,5 @@
-// ChildProcess: a program the X11 tests start, with its output read back; ended with the object.
+// ChildProcess: a program the X11 and Wayland tests start, with its output read back; ended with
+// the object.
 #pragma once
 
 #include <sys/types.h>
@@ -15,9 +16,11 @@ class ChildProcess {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Starts `argv` with stdin from /dev/null and stdout read by us; stderr stays the test's
-  // unless `quiet` (xclip chats there about every request it serves).
-  explicit ChildProcess(const std::vector<std::string>& argv, bool quiet = false);
+  // Starts `argv` with stdin from /dev/null (or a pipe of ours with `pipedInput`) and stdout
+  // read by us; stderr stays the test's unless `quiet` (xclip chats there about every request
+  // it serves).
+  explicit ChildProcess(const std::vector<std::string>& argv, bool quiet = false,
+                        bool pipedInput = false);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
@@ -34,12 +37,19 @@ class ChildProcess {
   bool waitForLine(std::string_view line, std::chrono::milliseconds timeout);
   // Its exit status once it ended; absent while it runs.
   std::optional<int> exitStatus();
+  // Sends it `signal` while it runs.
+  void sendSignal(int signal);
+  // Closes the pipe to its stdin: the end of its input.
+  void closeInput();
+  // Waits until it ended; false when the time ran out first.
+  bool waitForExit(std::chrono::milliseconds timeout);
   // Ends it (SIGTERM, then SIGKILL) and collects it.
   void stop();
 
  private:
   pid_t pid_ = -1;
   int output_ = -1;
+  int input_ = -1;
   std::string text_;
   std::optional<int> status_;
 };

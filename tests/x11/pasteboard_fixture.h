@@ -7,37 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
 #include "platform/x11/x11_pasteboard.h"
+#include "support/recording_log.h"
 #include "x11/child_process.h"
 
 namespace ravelstash::testing {
-
-// Keeps every logged line, so that tests can see what was reported and that content was not.
-// Captures log from their own thread: read `lines` once they have come back.
-class RecordingLog : public Log {
- public:
-  void write(LogLevel, std::string_view category, std::string_view message) override {
-    const std::lock_guard lock(mutex_);
-    lines.push_back(std::string(category) + ": " + std::string(message));
-  }
-  // The first line that holds `part`; null when none does.
-  const std::string* find(const std::string& part) const {
-    for (const std::string& line : lines) {
-      if (line.find(part) != std::string::npos) return &line;
-    }
-    return nullptr;
-  }
-  std::vector<std::string> lines;
-
- private:
-  std::mutex mutex_;
-};
 
 class PasteboardFixture : public ::testing::Test {
  protected:

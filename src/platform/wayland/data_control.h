@@ -50,6 +50,8 @@ class DataControl {
   void setSelection(wl_proxy* source);
   // After `finished`: the device is no longer of use.
   void destroyDevice();
+  // False once the device was destroyed: the selections can be neither seen nor set.
+  bool hasDevice() const { return device_ != nullptr; }
   void setPrimarySelection(wl_proxy* source);
   // Asks the offer's owner to write `type` to `fd`; callable from any thread.
   static void receive(wl_proxy* offer, const std::string& type, int fd);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,6 +86,10 @@ class WaylandPasteboard::Events : public DataControl::Listener {
   void finished() override {
     kLogger.error("The compositor ended the clipboard's data device (the seat went away)");
     p_.control_->destroyDevice();
+    // Nothing it announced is the clipboard any more, and nothing of ours can be set again.
+    if (p_.current_) p_.retired_.push_back(std::move(p_.current_));
+    p_.clipboardSource_ = nullptr;
+    p_.primarySource_ = nullptr;
   }
   void send(wl_proxy* source, const char* type, int fd) override { p_.onSend(source, type, fd); }
   void cancelled(wl_proxy* source) override { p_.onCancelled(source); }
@@ -100,13 +105,20 @@ struct ReadBudget {
   bool unanswered = false;
 };
 
+// What wakes a background read: its job's end, and a new selection (which a silent owner that
+// holds its descriptor would otherwise leave unnoticed until the deadline). -1: none.
+struct WakeDescriptors {
+  int stop = -1;
+  int change = -1;
+};
+
 // One type of an offer, read through a pipe within the budget's bounds. None when the owner
-// gives nothing in time, when the data grows past `maxLength`, once `stopDescriptor` (if any) is
-// readable, or when `stillCurrent` no longer holds after the read.
+// gives nothing in time, when the data grows past `maxLength`, once `wake.stop` is readable, or
+// when `stillCurrent` no longer holds once `wake.change` is readable or after the read.
 std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* offer,
                                      const std::string& type, std::int64_t maxLength,
                                      const WaylandCaptureLimits& limits, ReadBudget& budget,
-                                     int stopDescriptor,
+                                     WakeDescriptors wake,
                                      const std::function<bool()>& stillCurrent) {
   if (budget.unanswered || Clock::now() >= budget.deadline || !stillCurrent()) return std::nullopt;
   int ends[2];
@@ -127,11 +139,17 @@ std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* of
   bool answered = false;
   Clock::time_point waitUntil = std::min(budget.deadline, Clock::now() + limits.answerTimeout);
   for (;;) {
-    pollfd descriptors[2] = {{readEnd.get(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
-    const int ready = poll(descriptors, stopDescriptor >= 0 ? 2 : 1, millisecondsUntil(waitUntil));
+    // poll skips the negative descriptors.
+    pollfd descriptors[3] = {
+        {readEnd.get(), POLLIN, 0}, {wake.stop, POLLIN, 0}, {wake.change, POLLIN, 0}};
+    const int ready = poll(descriptors, 3, millisecondsUntil(waitUntil));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (stopDescriptor >= 0 && (descriptors[1].revents & POLLIN))) {
-      return std::nullopt;
+    if (ready < 0 || (descriptors[1].revents & POLLIN)) return std::nullopt;
+    if (descriptors[2].revents & POLLIN) {
+      std::uint64_t notices = 0;
+      [[maybe_unused]] const ssize_t taken = ::read(wake.change, &notices, sizeof notices);
+      if (!stillCurrent()) return std::nullopt;
+      if (!(descriptors[0].revents & (POLLIN | POLLHUP))) continue;  // an earlier change's
     }
     if (ready == 0) {
       if (!answered) {
@@ -167,13 +185,13 @@ std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* of
 class WaylandPasteboard::Item : public PasteboardItem {
  public:
   Item(WaylandConnection& connection, std::shared_ptr<Offer> offer,
-       std::shared_ptr<ReadBudget> budget, WaylandCaptureLimits limits, int stopDescriptor,
+       std::shared_ptr<ReadBudget> budget, WaylandCaptureLimits limits, WakeDescriptors wake,
        std::function<bool()> stillCurrent)
       : connection_(connection),
         offer_(std::move(offer)),
         budget_(std::move(budget)),
         limits_(limits),
-        stopDescriptor_(stopDescriptor),
+        wake_(wake),
         stillCurrent_(std::move(stillCurrent)) {}
 
   std::vector<std::string> types() override { return offer_->types; }
@@ -182,8 +200,8 @@ class WaylandPasteboard::Item : public PasteboardItem {
     if (std::find(offer_->types.begin(), offer_->types.end(), type) == offer_->types.end()) {
       return std::nullopt;
     }
-    return readOfferedType(connection_, offer_->proxy, type, maxLength, limits_, *budget_,
-                           stopDescriptor_, stillCurrent_);
+    return readOfferedType(connection_, offer_->proxy, type, maxLength, limits_, *budget_, wake_,
+                           stillCurrent_);
   }
 
  private:
@@ -191,7 +209,7 @@ class WaylandPasteboard::Item : public PasteboardItem {
   std::shared_ptr<Offer> offer_;
   std::shared_ptr<ReadBudget> budget_;
   WaylandCaptureLimits limits_;
-  int stopDescriptor_;
+  WakeDescriptors wake_;
   std::function<bool()> stillCurrent_;
 };
 
@@ -199,12 +217,12 @@ class WaylandPasteboard::Item : public PasteboardItem {
 class WaylandPasteboard::Content : public PasteboardContent {
  public:
   Content(WaylandConnection& connection, std::shared_ptr<Offer> offer, WaylandCaptureLimits limits,
-          Clock::duration timeLimit, int stopDescriptor, std::function<bool()> stillCurrent)
+          Clock::duration timeLimit, WakeDescriptors wake, std::function<bool()> stillCurrent)
       : connection_(connection),
         offer_(std::move(offer)),
         limits_(limits),
         timeLimit_(timeLimit),
-        stopDescriptor_(stopDescriptor),
+        wake_(wake),
         stillCurrent_(std::move(stillCurrent)) {}
 
   std::vector<std::string> types() override {
@@ -216,8 +234,8 @@ class WaylandPasteboard::Content : public PasteboardContent {
     if (!offer_ || offer_->types.empty() || !stillCurrent_()) return items;
     auto budget = std::make_shared<ReadBudget>();
     budget->deadline = Clock::now() + timeLimit_;
-    items.push_back(std::make_unique<Item>(connection_, offer_, std::move(budget), limits_,
-                                           stopDescriptor_, stillCurrent_));
+    items.push_back(std::make_unique<Item>(connection_, offer_, std::move(budget), limits_, wake_,
+                                           stillCurrent_));
     return items;
   }
 
@@ -228,7 +246,7 @@ class WaylandPasteboard::Content : public PasteboardContent {
   std::shared_ptr<Offer> offer_;
   WaylandCaptureLimits limits_;
   Clock::duration timeLimit_;
-  int stopDescriptor_;
+  WakeDescriptors wake_;
   std::function<bool()> stillCurrent_;
 };
 
@@ -294,7 +312,8 @@ WaylandPasteboard::WaylandPasteboard(WaylandConnection& connection, WaylandCaptu
     : connection_(connection),
       limits_(limits),
       events_(std::make_unique<Events>(*this)),
-      writers_(std::make_unique<PipeWriters>(limits.stallTimeout)) {}
+      writers_(std::make_unique<PipeWriters>(limits.stallTimeout)),
+      changeNotice_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 WaylandPasteboard::~WaylandPasteboard() {
   captureThread_.stop();
@@ -304,6 +323,7 @@ WaylandPasteboard::~WaylandPasteboard() {
   for (auto& source : sources_) DataControl::destroySource(source->proxy);
   control_.reset();
   connection_.flush();
+  if (changeNotice_ >= 0) close(changeNotice_);
 }
 
 const char* WaylandPasteboard::protocolName() const { return control_->protocolName(); }
@@ -340,9 +360,10 @@ CancellationHandle WaylandPasteboard::readInBackground(CaptureJob job) {
   std::shared_ptr<Offer> offer = current_;
   return captureThread_.runStoppable([this, count, offer = std::move(offer), job = std::move(job)](
                                          const WorkerThread::Stop& stop) -> std::function<void()> {
-    Content content(
-        connection_, offer, limits_, limits_.captureTimeLimit, stop.wakeDescriptor(),
-        [this, &stop, count] { return !stop.requested() && changeCount_.load() == count; });
+    Content content(connection_, offer, limits_, limits_.captureTimeLimit,
+                    {stop.wakeDescriptor(), changeNotice_}, [this, &stop, count] {
+                      return !stop.requested() && changeCount_.load() == count;
+                    });
     return job(content);
   });
 }
@@ -367,7 +388,7 @@ std::vector<std::unique_ptr<PasteboardItem>> WaylandPasteboard::pasteboardItems(
     return items;
   }
   // On this thread no events are dispatched while it reads: what the owner sends is what counts.
-  Content content(connection_, current_, limits_, kBlockingCaptureTimeLimit, -1,
+  Content content(connection_, current_, limits_, kBlockingCaptureTimeLimit, {},
                   [this, count] { return changeCount_.load() == count; });
   return content.pasteboardItems();
 }
@@ -410,7 +431,7 @@ void WaylandPasteboard::writeObjects(const std::vector<std::vector<Representatio
       if (!present) entry.push_back(representation);
     }
   }
-  if (entry.empty()) return;
+  if (entry.empty() || !control_->hasDevice()) return;
   Source* source = makeSource(entry);
   control_->setSelection(source->proxy);
   // The compositor announces our selection back to us: counted once this returns.
@@ -451,6 +472,10 @@ void WaylandPasteboard::onSelection(wl_proxy* offer) {
   // Offers announced and never named (none in practice) are of no further use.
   for (auto& stale : announced_) retired_.push_back(std::move(stale));
   announced_.clear();
+  if (changeNotice_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(changeNotice_, &one, sizeof one);
+  }
   if (changed_) changed_();
 }
 

@@ -112,6 +112,9 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   std::int64_t clipboardSourceCount_ = -1;  // the change our clipboard source made
   Source* primarySource_ = nullptr;
   std::unique_ptr<PipeWriters> writers_;
+  // An eventfd written at every new selection: it wakes a background read waiting on an owner
+  // whose content is no longer the clipboard's.
+  int changeNotice_ = -1;
   // Declared last: stopped and joined first, while what its captures use still exists.
   WorkerThread captureThread_;
 };
