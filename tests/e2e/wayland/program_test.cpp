@@ -158,14 +158,15 @@ TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteFo
       containsLine(program, "Captured clipboard item, " + std::to_string(image.size()) + " bytes"));
   EXPECT_TRUE(containsLine(program, "Captured clipboard item, 1024 bytes"));
 
-  // Newest first: the image is second. The shortcut is sway's binding, and the compositor places
-  // the panel: sway floats it centred, since its size is fixed.
+  // Newest first: the image is second. The shortcut is sway's binding, and sway places the
+  // panel, 380 wide, centred on the pointer.
   EXPECT_TRUE(containsLine(program, "The shortcut is bound in sway as Ctrl+Mod4+55"))
       << program.output();
+  ASSERT_EQ(run("swaymsg 'seat - cursor set 300 300' >/dev/null"), 0);
   type("Ctrl+Super+v");
   ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
   const std::string rect = panelRect();
-  EXPECT_TRUE(rect.starts_with("450 ")) << rect;
+  EXPECT_TRUE(rect.starts_with("110 ")) << rect;
   type("Down");
   type("Return");
   ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
