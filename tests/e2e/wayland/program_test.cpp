@@ -207,12 +207,10 @@ TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
 
 TEST_F(WaylandProgramTest, MarkedSecretIsNotRecorded) {
   ChildProcess& program = startProgram();
-  writeFile(dir_.path() / "secret", "hunter2");
-  writeFile(dir_.path() / "hint", "secret");
-  owner_.emplace(std::vector<std::string>{
-      RS_WAYLAND_OWNER_PATH, "text/plain;charset=utf-8=" + (dir_.path() / "secret").string(),
-      "x-kde-passwordManagerHint=" + (dir_.path() / "hint").string()});
-  ASSERT_TRUE(waitFor(*owner_, "owning")) << owner_->output();
+  owner_.emplace(std::vector<std::string>{RS_WAYLAND_TEST_OWNER_PATH, "--text",
+                                          "text/plain;charset=utf-8", "hunter2", "--text",
+                                          "x-kde-passwordManagerHint", "secret"});
+  ASSERT_TRUE(waitFor(*owner_, "ready")) << owner_->output();
   EXPECT_TRUE(waitFor(program, "Skipping transient/concealed clipboard contents"))
       << program.output();
   EXPECT_EQ(paste("text/plain;charset=utf-8"), "hunter2") << "the secret stays on the clipboard";
