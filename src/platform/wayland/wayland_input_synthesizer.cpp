@@ -13,6 +13,7 @@
 #include "platform/linux/evdev_key_table.h"
 #include "platform/linux/xkb_ptr.h"
 #include "platform/log.h"
+#include "platform/wayland/keymap_file.h"
 #include "platform/wayland/wayland_connection.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -25,9 +26,6 @@ constexpr Logger kLogger{"paste"};
 constexpr std::uint32_t kFakeInputKeyboardVersion = 4;
 // evdev codes of the left-hand modifier keys.
 constexpr std::uint32_t kLeftCtrl = 29, kLeftShift = 42, kLeftAlt = 56, kLeftMeta = 125;
-
-// Keymaps are a few tens of kilobytes; anything near this is not one.
-constexpr std::uint32_t kMaxKeymapBytes = 1 << 20;
 
 std::uint32_t milliseconds() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -80,16 +78,14 @@ WaylandInputSynthesizer::WaylandInputSynthesizer(const std::string& displayName)
             [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
                std::uint32_t size) {
               auto* self = static_cast<WaylandInputSynthesizer*>(data);
-              if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 &&
-                  size <= kMaxKeymapBytes) {
-                void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-                if (mapped != MAP_FAILED) {
-                  const char* text = static_cast<const char*>(mapped);
-                  self->useKeymap(std::string(text, strnlen(text, size)));
-                  munmap(mapped, size);
-                }
-              }
+              KeymapFile keymap = readKeymapFile(format, fd, size);
               close(fd);
+              if (keymap.text) {
+                self->useKeymap(std::move(*keymap.text));
+              } else {
+                kLogger.error("The Wayland compositor sent " + keymap.error +
+                              "; the virtual keyboard keeps its keymap");
+              }
             },
         .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
         .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},

@@ -1,6 +1,5 @@
 #include "platform/wayland/wayland_keyboard_layout.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -8,6 +7,7 @@
 
 #include "platform/linux/xkb_key_text.h"
 #include "platform/log.h"
+#include "platform/wayland/keymap_file.h"
 #include "platform/wayland/wayland_connection.h"
 
 namespace ravelstash {
@@ -15,8 +15,6 @@ namespace {
 
 constexpr Logger kLogger{"keyboard"};
 
-// Compiled keymaps are tens of kilobytes; a compositor announcing more is not believed.
-constexpr std::uint32_t kMaxKeymapBytes = 4 * 1024 * 1024;
 // wl_keyboard.release came with version 3; older keyboards are destroyed on our side only.
 constexpr std::uint32_t kReleaseVersion = 3;
 
@@ -84,27 +82,13 @@ void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::ui
     int fd;
     ~Closer() { close(fd); }
   } closer{fd};
-  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-    kLogger.error("The Wayland compositor sent a keymap in an unknown format (" +
-                  std::to_string(format) + "); key names keep the previous layout");
+  KeymapFile keymapFile = readKeymapFile(format, fd, size);
+  if (!keymapFile.text) {
+    kLogger.error("The Wayland compositor sent " + keymapFile.error +
+                  "; key names keep the previous layout");
     return;
   }
-  if (size == 0 || size > kMaxKeymapBytes) {
-    kLogger.error("The Wayland compositor sent a keymap of " + std::to_string(size) +
-                  " bytes; key names keep the previous layout");
-    return;
-  }
-  // Private: from version 7 on, the compositor may share one read-only file with every client.
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (mapped == MAP_FAILED) {
-    kLogger.error(std::string("Cannot map the keymap the Wayland compositor sent: ") +
-                  std::strerror(errno));
-    return;
-  }
-  const char* bytes = static_cast<const char*>(mapped);
-  // The size counts a terminating NUL; a keymap without one ends at the size anyway.
-  std::string text(bytes, strnlen(bytes, size));
-  munmap(mapped, size);
+  std::string text = std::move(*keymapFile.text);
   if (groupOnly_ && text == keymapText_) return;
   XkbKeymapPtr keymap{xkb_keymap_new_from_buffer(context_.get(), text.data(), text.size(),
                                                  XKB_KEYMAP_FORMAT_TEXT_V1,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "e2e/program_helpers.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_keyboard_layout.h"
+#include "support/fake_log.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"
 #include "x11/child_process.h"
@@ -156,14 +158,15 @@ TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteFo
       containsLine(program, "Captured clipboard item, " + std::to_string(image.size()) + " bytes"));
   EXPECT_TRUE(containsLine(program, "Captured clipboard item, 1024 bytes"));
 
-  // Newest first: the image is second. The shortcut is sway's binding, and the compositor places
-  // the panel: sway floats it centred, since its size is fixed.
+  // Newest first: the image is second. The shortcut is sway's binding, and sway places the
+  // panel, 380 wide, centred on the pointer.
   EXPECT_TRUE(containsLine(program, "The shortcut is bound in sway as Ctrl+Mod4+55"))
       << program.output();
+  ASSERT_EQ(run("swaymsg 'seat - cursor set 300 300' >/dev/null"), 0);
   type("Ctrl+Super+v");
   ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
   const std::string rect = panelRect();
-  EXPECT_TRUE(rect.starts_with("450 ")) << rect;
+  EXPECT_TRUE(rect.starts_with("110 ")) << rect;
   type("Down");
   type("Return");
   ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
@@ -204,12 +207,10 @@ TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
 
 TEST_F(WaylandProgramTest, MarkedSecretIsNotRecorded) {
   ChildProcess& program = startProgram();
-  writeFile(dir_.path() / "secret", "hunter2");
-  writeFile(dir_.path() / "hint", "secret");
-  owner_.emplace(std::vector<std::string>{
-      RS_WAYLAND_OWNER_PATH, "text/plain;charset=utf-8=" + (dir_.path() / "secret").string(),
-      "x-kde-passwordManagerHint=" + (dir_.path() / "hint").string()});
-  ASSERT_TRUE(waitFor(*owner_, "owning")) << owner_->output();
+  owner_.emplace(std::vector<std::string>{RS_WAYLAND_TEST_OWNER_PATH, "--text",
+                                          "text/plain;charset=utf-8", "hunter2", "--text",
+                                          "x-kde-passwordManagerHint", "secret"});
+  ASSERT_TRUE(waitFor(*owner_, "ready")) << owner_->output();
   EXPECT_TRUE(waitFor(program, "Skipping transient/concealed clipboard contents"))
       << program.output();
   EXPECT_EQ(paste("text/plain;charset=utf-8"), "hunter2") << "the secret stays on the clipboard";
@@ -333,6 +334,24 @@ TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
   ASSERT_TRUE(waitFor(*keyboard_, "layout de")) << keyboard_->output();
   EXPECT_TRUE(typesNow(6, "y")) << layout.translate(6).value_or("(none)");
   EXPECT_EQ(layout.translate(0), "a");
+}
+
+// Through the layout; the virtual keyboard reads the seat's keymap the same way.
+TEST(WaylandKeymap, FileShorterThanAnnouncedIsRefusedNotRead) {
+  const std::string socket = "rs-lying-keymap-" + std::to_string(getpid());
+  ChildProcess compositor({RS_SEAT_ONLY_COMPOSITOR_PATH, socket, "lying-keymap"});
+  ASSERT_TRUE(waitFor(compositor, "listening")) << compositor.output();
+  FakeLog log;
+  auto connection = WaylandConnection::open(socket);
+  ASSERT_NE(connection, nullptr);
+  WaylandKeyboardLayout layout(*connection);
+  ASSERT_TRUE(connection->roundtrip());
+  EXPECT_EQ(layout.translate(9), std::nullopt);
+  const auto refused = std::ranges::find_if(log.lines(), [](const FakeLog::Line& line) {
+    return line.message.find("keymap file shorter than its stated 65536 bytes") !=
+           std::string::npos;
+  });
+  EXPECT_NE(refused, log.lines().end());
 }
 
 struct Refusal {

@@ -1,18 +1,50 @@
-// rs_seat_only_compositor SOCKET: a Wayland compositor that offers a seat and nothing else, as
-// GNOME's does to a program that looks for data-control. Runs until ended by a signal.
+// rs_seat_only_compositor SOCKET [lying-keymap]: a Wayland compositor that offers a seat and
+// nothing else, as GNOME's does to a program that looks for data-control; with lying-keymap the
+// seat has a keyboard whose keymap file is shorter than the size it is announced with, as a
+// broken compositor might send. Runs until ended by a signal.
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <wayland-server.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
 void getPointer(wl_client*, wl_resource* resource, std::uint32_t) {
   wl_resource_post_error(resource, WL_SEAT_ERROR_MISSING_CAPABILITY, "no pointer");
 }
-void getKeyboard(wl_client*, wl_resource* resource, std::uint32_t) {
-  wl_resource_post_error(resource, WL_SEAT_ERROR_MISSING_CAPABILITY, "no keyboard");
+bool lyingKeymap = false;
+
+void releaseKeyboard(wl_client*, wl_resource* resource) { wl_resource_destroy(resource); }
+const struct wl_keyboard_interface kKeyboard = {releaseKeyboard};
+
+void getKeyboard(wl_client* client, wl_resource* resource, std::uint32_t id) {
+  if (!lyingKeymap) {
+    wl_resource_post_error(resource, WL_SEAT_ERROR_MISSING_CAPABILITY, "no keyboard");
+    return;
+  }
+  wl_resource* keyboard =
+      wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(resource), id);
+  if (keyboard == nullptr) {
+    wl_client_post_no_memory(client);
+    return;
+  }
+  wl_resource_set_implementation(keyboard, &kKeyboard, nullptr, nullptr);
+  // A page of text without its terminating NUL in the file, sixteen pages announced: a client
+  // that believes the size reads past the end of the file.
+  const int fd = memfd_create("keymap", MFD_CLOEXEC);
+  const std::string text(4096, 'x');
+  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    wl_client_post_no_memory(client);
+    return;
+  }
+  wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, 16 * 4096);
+  close(fd);
 }
 void getTouch(wl_client*, wl_resource* resource, std::uint32_t) {
   wl_resource_post_error(resource, WL_SEAT_ERROR_MISSING_CAPABILITY, "no touch");
@@ -28,7 +60,7 @@ void bindSeat(wl_client* client, void*, std::uint32_t version, std::uint32_t id)
     return;
   }
   wl_resource_set_implementation(resource, &kSeat, nullptr, nullptr);
-  wl_seat_send_capabilities(resource, 0);
+  wl_seat_send_capabilities(resource, lyingKeymap ? WL_SEAT_CAPABILITY_KEYBOARD : 0);
   if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(resource, "seat0");
 }
 
@@ -40,10 +72,13 @@ int stop(int, void* data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: rs_seat_only_compositor SOCKET\n");
+  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "lying-keymap") != 0)) {
+    std::fprintf(stderr, "usage: rs_seat_only_compositor SOCKET [lying-keymap]\n");
     return 2;
   }
+  lyingKeymap = argc == 3;
+  // A test that crashes must not leave its compositor behind, holding its output open.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   wl_display* display = wl_display_create();
   if (wl_display_add_socket(display, argv[1]) != 0) {
     std::fprintf(stderr, "rs_seat_only_compositor: cannot listen on %s\n", argv[1]);
