@@ -65,6 +65,16 @@ WaylandInputSynthesizer::WaylandInputSynthesizer(const std::string& displayName)
   auto* manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
       connection_->bind(zwp_virtual_keyboard_manager_v1_interface, 1));
   if (!manager) {
+    // KWin's keys are typed by code, modifiers included, in the user's own keymap.
+    const auto fakeInput = connection_->global(org_kde_kwin_fake_input_interface.name);
+    if (fakeInput && fakeInput->version >= kFakeInputKeyboardVersion) {
+      fakeInput_ = static_cast<org_kde_kwin_fake_input*>(
+          connection_->bind(org_kde_kwin_fake_input_interface, kFakeInputKeyboardVersion));
+      org_kde_kwin_fake_input_authenticate(fakeInput_, "Ravelstash",
+                                           "Paste the clipboard entry you choose");
+      connection_->roundtrip();
+      return;
+    }
     kLogger.info(
         "The compositor offers no virtual keyboard: chosen entries are put on the "
         "clipboard for you to paste");
