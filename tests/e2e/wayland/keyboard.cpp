@@ -1,7 +1,8 @@
 // rs_wayland_keyboard FIFO: one virtual keyboard for the whole test, typing the keys named in
 // FIFO, one name a line, and answering "typed NAME" once the compositor has handled each; a line
 // "layout XKB_LAYOUT" gives the keyboard that layout ("layout de") and answers "layout XKB_LAYOUT".
-// "Ctrl+Super+v" holds the modifiers while it types the last key.
+// "Ctrl+Super+v" holds the modifiers while it types the last key. "click X Y" clicks the left
+// button at X Y of the output (1280x800) with a virtual pointer and answers "clicked X Y".
 // One keyboard for the session: sway hands focused windows a new keymap whenever another
 // keyboard types, and a fresh keyboard's first keys are lost on a seat that had none.
 #include <sys/mman.h>
@@ -21,13 +22,14 @@
 #include <vector>
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
 
 // evdev codes (linux/input-event-codes.h) of the keys the tests type.
 const std::map<std::string, std::uint32_t> kKeys = {
     {"Escape", 1}, {"1", 2},      {"2", 3},        {"3", 4},     {"BackSpace", 14}, {"Return", 28},
-    {"Up", 103},   {"Down", 108}, {"Delete", 111}, {"F23", 193}, {"v", 47},
+    {"Up", 103},   {"Down", 108}, {"Delete", 111}, {"F23", 193}, {"v", 47},         {"h", 35},
 };
 
 // The modifiers a chord may hold: evdev code and xkb's modifier bit in the us keymap.
@@ -40,11 +42,19 @@ const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> kModifiers 
 
 wl_seat* seat = nullptr;
 zwp_virtual_keyboard_manager_v1* manager = nullptr;
+zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+
+// The headless output's size, as scripts/headless-sway sets it.
+constexpr std::uint32_t kOutputWidth = 1280, kOutputHeight = 800;
+constexpr std::uint32_t kLeftButton = 0x110;  // BTN_LEFT
 
 void global(void*, wl_registry* registry, std::uint32_t name, const char* interface,
             std::uint32_t) {
   if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat == nullptr) {
     seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+  } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+    pointers = static_cast<zwlr_virtual_pointer_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
   } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
     manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
         wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
@@ -98,6 +108,9 @@ int main(int argc, char** argv) {
     close(fd);
     return wl_display_roundtrip(display) >= 0;
   };
+  // Made at once and kept, as the keyboard: a fresh device's first events may be lost.
+  zwlr_virtual_pointer_v1* pointer =
+      pointers ? zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers, seat) : nullptr;
   if (!upload("us")) {
     std::fprintf(stderr, "rs_wayland_keyboard: cannot give the keyboard its keymap\n");
     return 1;
@@ -107,6 +120,26 @@ int main(int argc, char** argv) {
   std::ifstream names(argv[1]);
   std::uint32_t time = 0;
   for (std::string name; std::getline(names, name);) {
+    if (name.starts_with("click ")) {
+      std::uint32_t x = 0, y = 0;
+      if (pointer == nullptr || std::sscanf(name.c_str(), "click %u %u", &x, &y) != 2) {
+        std::cout << "unknown " << name << std::endl;
+        continue;
+      }
+      zwlr_virtual_pointer_v1_motion_absolute(pointer, time += 10, x, y, kOutputWidth,
+                                              kOutputHeight);
+      zwlr_virtual_pointer_v1_frame(pointer);
+      wl_display_roundtrip(display);  // the window has the pointer before the button goes down
+      zwlr_virtual_pointer_v1_button(pointer, time += 10, kLeftButton,
+                                     WL_POINTER_BUTTON_STATE_PRESSED);
+      zwlr_virtual_pointer_v1_frame(pointer);
+      zwlr_virtual_pointer_v1_button(pointer, time += 10, kLeftButton,
+                                     WL_POINTER_BUTTON_STATE_RELEASED);
+      zwlr_virtual_pointer_v1_frame(pointer);
+      wl_display_roundtrip(display);
+      std::cout << name.replace(0, 5, "clicked") << std::endl;
+      continue;
+    }
     if (name.starts_with("layout ")) {
       if (!upload(name.substr(7))) return 1;
       std::cout << name << std::endl;

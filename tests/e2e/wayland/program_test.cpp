@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/program_helpers.h"
@@ -101,7 +102,9 @@ class WaylandProgramTest : public ::testing::Test {
   void type(const std::string& key) {
     const std::string line = key + "\n";
     ASSERT_EQ(write(keys_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    ASSERT_TRUE(waitFor(*keyboard_, "typed " + key)) << keyboard_->output();
+    const std::string answer =
+        key.starts_with("click ") ? "clicked " + key.substr(6) : "typed " + key;
+    ASSERT_TRUE(waitFor(*keyboard_, answer)) << keyboard_->output();
   }
 
   // Copies `bytes` as `type` with wl-copy and waits until the program recorded one more copy.
@@ -203,6 +206,64 @@ TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
       << program.output();
   EXPECT_TRUE(waitUntil([&] { return readFile(received) == "pasted on Wayland\n"; }))
       << readFile(received);
+}
+
+TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheQtWindowThatWasInFront) {
+  ChildProcess& program = startProgram();
+  copy("text/plain;charset=utf-8", "pasted into Qt");
+  copy("text/plain;charset=utf-8", "newer");
+  ChildProcess window({RS_QT_PASTE_WINDOW_PATH});
+  ASSERT_TRUE(waitFor(window, "focused")) << window.output();
+
+  type("Ctrl+Super+v");
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  type("Down");
+  type("Return");
+  // The window in front when the panel opened gets the keystroke, by its app_id.
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+V into a window of class \"rs-paste-window\""))
+      << program.output();
+  EXPECT_TRUE(waitFor(window, "text: pasted into Qt")) << window.output();
+}
+
+TEST_F(WaylandProgramTest, EscapeLeavesTheClipboardAlone) {
+  ChildProcess& program = startProgram();
+  copy("text/plain;charset=utf-8", "older");
+  copy("text/plain;charset=utf-8", "newest");
+  type("Ctrl+Super+v");
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  type("Down");
+  type("Escape");
+  ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "newest");
+  EXPECT_FALSE(containsLine(program, "Pasting with")) << program.output();
+}
+
+TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
+  ChildProcess& program = startProgram();
+  ASSERT_TRUE(waitFor(program, "The shortcut is bound in sway as Ctrl+Mod4+55"));
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --settings"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowShown("Ravelstash Settings"); }));
+  // The shortcut's button, at the right of the first row of the window (sway's rect leaves out its
+  // title bar).
+  const std::string at = outputOf(
+      "swaymsg -t get_tree | jq -r '.. | objects | select(.name? == \"Ravelstash Settings\") | "
+      "\"\\(.rect.x + .rect.width - 70) \\(.rect.y + 48)\"'");
+  ASSERT_FALSE(at.empty());
+  type("click " + at.substr(0, at.find('\n')));
+  // The click reaches the window before the keys, which come after it on the same seat.
+  type("Ctrl+Alt+h");
+  ASSERT_TRUE(waitFor(program, "The shortcut is bound in sway as Ctrl+Mod1+43"))
+      << program.output();
+  // The old keys no longer open the panel; the new ones do.
+  type("Ctrl+Super+v");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(windowShown(kPanel));
+  type("Ctrl+Alt+h");
+  EXPECT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  EXPECT_NE(readFile(dir_.path() / "config" / "ravelstash" / "settings.json")
+                .find("\"hotkeyKeyCode\": 4"),
+            std::string::npos)
+      << "the H key's position is stored";
 }
 
 TEST_F(WaylandProgramTest, MarkedSecretIsNotRecorded) {
