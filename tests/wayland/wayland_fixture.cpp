@@ -76,16 +76,7 @@ void WaylandFixture::TearDown() {
 }
 
 std::string WaylandFixture::writeFile(const std::string& name, const std::string& bytes) {
-  const std::string path = directory + "/" + name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-std::string WaylandFixture::randomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(generator());
-  return bytes;
+  return writeFileIn(directory, name, bytes);
 }
 
 ChildProcess WaylandFixture::startOwner(const std::vector<std::string>& arguments) {

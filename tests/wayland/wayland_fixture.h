@@ -16,6 +16,7 @@
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_pasteboard.h"
 #include "support/recording_log.h"
+#include "support/test_bytes.h"
 #include "wayland/headless_sway.h"
 #include "x11/child_process.h"
 
@@ -55,7 +56,6 @@ class WaylandFixture : public ::testing::TestWithParam<Compositor> {
 
   // A file in the test's own directory holding `bytes`.
   std::string writeFile(const std::string& name, const std::string& bytes);
-  static std::string randomBytes(std::size_t size, unsigned seed);
 
   // rs_wayland_test_owner with `arguments`, owning the clipboard once this returns.
   ChildProcess startOwner(const std::vector<std::string>& arguments);

@@ -13,6 +13,7 @@
 
 #include "platform/x11/x11_pasteboard.h"
 #include "support/recording_log.h"
+#include "support/test_bytes.h"
 #include "x11/child_process.h"
 
 namespace ravelstash::testing {
@@ -28,7 +29,6 @@ class PasteboardFixture : public ::testing::Test {
 
   // A file in the test's own directory holding `bytes`.
   std::string writeFile(const std::string& name, const std::string& bytes);
-  static std::string randomBytes(std::size_t size, unsigned seed);
 
   // The project's test owner with `arguments`, owning CLIPBOARD once this returns.
   ChildProcess startOwner(const std::vector<std::string>& arguments);
