@@ -366,8 +366,11 @@ bool HistoryView::eventFilter(QObject* watched, QEvent* event) {
   auto* row = dynamic_cast<ClipboardItemRow*>(watched);
   if (!row) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::Enter:
-      hoverEntered(row->index(), screenPoint(static_cast<QEnterEvent*>(event)->globalPosition()));
+    // The pointer moving over a row selects it; a row merely appearing under a still pointer does
+    // not. On Wayland the compositor places the panel, often right under the pointer, and that
+    // Enter must not take the selection from the keyboard.
+    case QEvent::HoverMove:
+      hoverEntered(row->index(), screenPoint(static_cast<QHoverEvent*>(event)->globalPosition()));
       break;
     case QEvent::MouseButtonPress:
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) pressedRow_ = row;

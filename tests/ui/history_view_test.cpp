@@ -252,12 +252,16 @@ TEST_F(HistoryViewTest, HoverSelectsOnlyWhenThePointerHasMoved) {
   view_.hoverEntered(4, {100, 200.25});
   EXPECT_EQ(viewModel_.selectedIndex.get(), 4);
 
-  // A real pointer entering a row, then leaving it.
+  // A row appearing under a still pointer (the panel placed there) keeps the selection; the
+  // pointer moving over it takes it, then leaving it changes nothing.
   settle();
   auto* row = rows()[1];
   const QPointF global(30, 40);
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), global);
   QCoreApplication::sendEvent(row, &enter);
+  EXPECT_EQ(viewModel_.selectedIndex.get(), 4);
+  QHoverEvent move(QEvent::HoverMove, QPointF(5, 5), global, QPointF(4, 5));
+  QCoreApplication::sendEvent(row, &move);
   EXPECT_EQ(viewModel_.selectedIndex.get(), 1);
   const QRect primary = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(viewModel_.lastHoverLocation,

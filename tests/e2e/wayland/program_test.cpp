@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,13 +49,23 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// The panel's window as sway lists it: "x y width height", empty when it is not shown.
-std::string panelRect() {
-  std::string rect = outputOf(
-      "swaymsg -t get_tree | jq -r '.. | objects | select(.name? == \"" + std::string(kPanel) +
-      "\") | \"\\(.rect.x) \\(.rect.y) \\(.rect.width) \\(.rect.height)\"'");
+// The window's place as sway lists it: "x y width height", empty when it is not shown.
+std::string windowRect(std::string_view name) {
+  std::string rect = outputOf("swaymsg -t get_tree | jq -r '.. | objects | select(.name? == \"" +
+                              std::string(name) +
+                              "\") | \"\\(.rect.x) \\(.rect.y) \\(.rect.width) "
+                              "\\(.rect.height)\"'");
   while (!rect.empty() && rect.back() == '\n') rect.pop_back();
   return rect;
+}
+
+// The part `rect` ("x y width height") of the screen, for people to look at.
+void screenshot(const std::string& rect, const std::string& name) {
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << rect;
+  const std::string geometry = std::to_string(x) + "," + std::to_string(y) + " " +
+                               std::to_string(width) + "x" + std::to_string(height);
+  EXPECT_EQ(run("grim -g '" + geometry + "' " RS_SCREENSHOT_DIR "/" + name), 0);
 }
 
 bool windowShown(std::string_view name) {
@@ -168,8 +179,9 @@ TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteFo
   ASSERT_EQ(run("swaymsg 'seat - cursor set 300 300' >/dev/null"), 0);
   type("Ctrl+Super+v");
   ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
-  const std::string rect = panelRect();
+  const std::string rect = windowRect(kPanel);
   EXPECT_TRUE(rect.starts_with("110 ")) << rect;
+  screenshot(rect, "panel.png");
   type("Down");
   type("Return");
   ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
@@ -254,6 +266,7 @@ TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
   type("Ctrl+Alt+h");
   ASSERT_TRUE(waitFor(program, "The shortcut is bound in sway as Ctrl+Mod1+43"))
       << program.output();
+  screenshot(windowRect("Ravelstash Settings"), "settings.png");
   // The old keys no longer open the panel; the new ones do.
   type("Ctrl+Super+v");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
