@@ -273,10 +273,58 @@ TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
   EXPECT_FALSE(windowShown(kPanel));
   type("Ctrl+Alt+h");
   EXPECT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+
+  // Quitting removes the binding: the keys would otherwise start the program again.
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
+  ASSERT_TRUE(waitUntil([&] { return program.exitStatus().has_value(); }));
+  type("Ctrl+Alt+h");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(windowShown(kPanel));
+  EXPECT_NE(run(RS_PROGRAM_PATH " --quit >/dev/null 2>&1"), 0) << "nothing started again";
   EXPECT_NE(readFile(dir_.path() / "config" / "ravelstash" / "settings.json")
                 .find("\"hotkeyKeyCode\": 4"),
             std::string::npos)
       << "the H key's position is stored";
+}
+
+TEST_F(WaylandProgramTest, CopyOutlivesTheProgramThatMadeIt) {
+  ChildProcess& program = startProgram();
+  const std::filesystem::path file = dir_.path() / "copied";
+  writeFile(file, "kept after wl-copy ended");
+  owner_.emplace(std::vector<std::string>{
+      "sh", "-c", "exec wl-copy --foreground -t text/plain <" + file.string()});
+  ASSERT_TRUE(waitFor(program, std::string(kCaptured))) << program.output();
+  owner_->stop();
+  EXPECT_TRUE(waitFor(program, "Kept the clipboard content of a program that quit"))
+      << program.output();
+  EXPECT_EQ(paste("text/plain"), "kept after wl-copy ended");
+  EXPECT_EQ(count(program.output(), kCaptured), 1u) << "keeping it records nothing new";
+}
+
+TEST_F(WaylandProgramTest, SilentOwnerDoesNotHoldUpTheNextCopy) {
+  ChildProcess& program = startProgram();
+  // An owner that never answers for one of its types, and stays.
+  owner_.emplace(std::vector<std::string>{RS_WAYLAND_TEST_OWNER_PATH, "--silent",
+                                          "application/x-silent", "--text", "text/plain",
+                                          "never read"});
+  ASSERT_TRUE(waitFor(*owner_, "asked application/x-silent")) << owner_->output();
+  // The next copy ends the read it is stuck in: recorded before that read could time out.
+  copy("text/plain;charset=utf-8", "next copy");
+  EXPECT_FALSE(containsLine(program, "did not answer")) << program.output();
+  choose({"1"});
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "next copy");
+}
+
+TEST_F(WaylandProgramTest, PanelHidesWhenAnotherWindowTakesTheKeyboard) {
+  startProgram();
+  copy("text/plain;charset=utf-8", "an entry");
+  ChildProcess window({RS_QT_PASTE_WINDOW_PATH});
+  ASSERT_TRUE(waitFor(window, "focused")) << window.output();
+  type("Ctrl+Super+v");
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  ASSERT_EQ(run("swaymsg '[app_id=\"rs-paste-window\"] focus' >/dev/null"), 0);
+  EXPECT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "an entry") << "hiding chose nothing";
 }
 
 TEST_F(WaylandProgramTest, MarkedSecretIsNotRecorded) {
