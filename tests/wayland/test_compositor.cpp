@@ -1,7 +1,10 @@
 // rs_test_compositor: a Wayland server offering only a seat and ext-data-control-v1, for testing
 // the clipboard over that protocol where no installed compositor offers it.
 //
-//   rs_test_compositor --socket PATH
+//   rs_test_compositor --socket PATH [--fake-input]
+//
+// With --fake-input it also offers KWin's org_kde_kwin_fake_input (version 4) and prints what a
+// client asks of it: "authenticate APPLICATION" and "key CODE STATE".
 //
 // Listens on PATH (absolute; it must not exist yet), prints "ready" once clients can connect,
 // and ends on SIGTERM or SIGINT. SIGUSR1 sends `finished` to every data device, as a compositor
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "ext-data-control-v1-server-protocol.h"
+#include "fake-input-server-protocol.h"
 
 namespace {
 
@@ -306,14 +310,46 @@ int listenOn(const std::string& path) {
 
 }  // namespace
 
+// --- KWin's fake input: what clients type is printed, nothing else is done with it.
+
+constexpr int kFakeInputVersion = 4;
+
+void printLine(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+struct org_kde_kwin_fake_input_interface fakeInputImplementation() {
+  struct org_kde_kwin_fake_input_interface implementation {};
+  implementation.authenticate = [](wl_client*, wl_resource*, const char* application, const char*) {
+    printLine(std::string("authenticate ") + application);
+  };
+  implementation.keyboard_key = [](wl_client*, wl_resource*, std::uint32_t key,
+                                   std::uint32_t state) {
+    printLine("key " + std::to_string(key) + " " + std::to_string(state));
+  };
+  return implementation;
+}
+
+void bindFakeInput(wl_client* client, void*, std::uint32_t version, std::uint32_t id) {
+  static const struct org_kde_kwin_fake_input_interface implementation = fakeInputImplementation();
+  wl_resource* resource =
+      wl_resource_create(client, &org_kde_kwin_fake_input_interface, static_cast<int>(version), id);
+  if (!resource) return wl_client_post_no_memory(client);
+  wl_resource_set_implementation(resource, &implementation, nullptr, nullptr);
+}
+
 int main(int argc, char** argv) {
   std::string path;
+  bool fakeInput = false;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--socket" && i + 1 < argc) {
       path = argv[++i];
+    } else if (flag == "--fake-input") {
+      fakeInput = true;
     } else {
-      fail("usage: rs_test_compositor --socket PATH");
+      fail("usage: rs_test_compositor --socket PATH [--fake-input]");
     }
   }
   if (path.empty()) fail("usage: rs_test_compositor --socket PATH");
@@ -331,6 +367,10 @@ int main(int argc, char** argv) {
       !wl_global_create(state.display, &ext_data_control_manager_v1_interface, 1, nullptr,
                         bindManager)) {
     fail("cannot create the globals");
+  }
+  if (fakeInput && !wl_global_create(state.display, &org_kde_kwin_fake_input_interface,
+                                     kFakeInputVersion, nullptr, bindFakeInput)) {
+    fail("cannot create the fake input global");
   }
   if (wl_display_add_socket_fd(state.display, listenOn(path)) != 0) {
     fail("cannot serve on " + path);
