@@ -100,17 +100,7 @@ ChildProcess WaylandFixture::copyWithWlCopy(const std::string& type, const std::
 }
 
 std::int64_t WaylandFixture::waitForChange(std::int64_t from) {
-  const auto deadline = Clock::now() + kStartTimeout;
-  for (;;) {
-    const std::int64_t count = pasteboard->changeCount();
-    if (count != from) return count;
-    if (Clock::now() >= deadline) {
-      ADD_FAILURE() << "the clipboard did not change";
-      return count;
-    }
-    pollfd descriptor{pasteboard->fileDescriptor(), POLLIN, 0};
-    poll(&descriptor, 1, 50);
-  }
+  return waitForPasteboardChange(*pasteboard, from, kStartTimeout);
 }
 
 ChildProcess WaylandFixture::startReader(const std::string& type, bool primary) {

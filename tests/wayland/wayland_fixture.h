@@ -15,6 +15,7 @@
 
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_pasteboard.h"
+#include "support/pasteboard_wait.h"
 #include "support/recording_log.h"
 #include "support/test_bytes.h"
 #include "wayland/headless_sway.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/x11/x11_pasteboard.h"
+#include "support/pasteboard_wait.h"
 #include "support/recording_log.h"
 #include "support/test_bytes.h"
 #include "x11/child_process.h"
