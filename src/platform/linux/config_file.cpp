@@ -11,28 +11,12 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/linux/file_descriptor.h"
+
 namespace ravelstash {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  int get() const { return fd_; }
-
-  // Closes now, for callers that must see the error of the close.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 std::string describe(std::string_view action, const fs::path& path, int error) {
   std::string text(action);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/poll_deadline.h"
 #include "platform/log.h"
 
 namespace ravelstash {
@@ -69,10 +70,7 @@ void PipeWriters::Shared::loop() {
       next = std::min(next, job.deadline);
     }
     int timeout = -1;
-    if (next != Clock::time_point::max()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
-      timeout = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
-    }
+    if (next != Clock::time_point::max()) timeout = pollTimeoutUntil(next);
     if (poll(descriptors.data(), descriptors.size(), timeout) < 0 && errno != EINTR) break;
     if (descriptors[0].revents & POLLIN) {
       std::uint64_t count;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/linux/poll_deadline.h"
 #include "platform/log.h"
 
 namespace ravelstash {
@@ -54,18 +55,13 @@ bool peerIsUs(int fd) {
          credentials.uid == getuid();
 }
 
-int remainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
 // Reads into `received` until `done` says so, the peer closes, or the deadline passes; whether
 // the peer closed.
 bool readUntil(int fd, std::string& received, Clock::time_point deadline,
                const std::function<bool()>& done) {
   while (!done()) {
     pollfd watched{fd, POLLIN, 0};
-    const int ready = poll(&watched, 1, remainingMs(deadline));
+    const int ready = poll(&watched, 1, pollTimeoutUntil(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
     char buffer[kMaxRequestBytes];

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/linux/poll_deadline.h"
 #include "platform/log.h"
 
 namespace ravelstash {
@@ -30,11 +31,10 @@ bool transfer(int fd, char* data, std::size_t size, bool sending,
               std::chrono::steady_clock::time_point deadline) {
   std::size_t done = 0;
   while (done < size) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    const int timeout = pollTimeoutUntil(deadline);
+    if (timeout <= 0) return false;
     pollfd descriptor{fd, static_cast<short>(sending ? POLLOUT : POLLIN), 0};
-    const int ready = poll(&descriptor, 1, static_cast<int>(left.count()));
+    const int ready = poll(&descriptor, 1, timeout);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
     const ssize_t n = sending ? send(fd, data + done, size - done, MSG_NOSIGNAL)

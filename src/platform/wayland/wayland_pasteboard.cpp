@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/linux/file_descriptor.h"
 #include "platform/linux/own_entry.h"
 #include "platform/linux/pipe_writers.h"
+#include "platform/linux/poll_deadline.h"
 #include "platform/log.h"
 #include "platform/wayland/data_control.h"
 #include "platform/wayland/wayland_connection.h"
@@ -28,27 +30,6 @@ constexpr auto kBlockingCaptureTimeLimit = std::chrono::seconds(5);
 constexpr std::size_t kRememberedChanges = 64;
 constexpr std::size_t kFirstBuffer = 64 * 1024;
 constexpr std::size_t kReadChunk = 256 * 1024;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-int millisecondsUntil(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
-}
 
 }  // namespace
 
@@ -127,9 +108,9 @@ std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* of
     kLogger.error("Cannot make a pipe to read the clipboard");
     return std::nullopt;
   }
-  Descriptor readEnd(ends[0]);
+  FileDescriptor readEnd(ends[0]);
   {
-    Descriptor writeEnd(ends[1]);
+    FileDescriptor writeEnd(ends[1]);
     DataControl::receive(offer, type, writeEnd.get());
     connection.flush();
   }  // ours closed: the pipe ends when the owner closes its copy
@@ -143,7 +124,7 @@ std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* of
     // poll skips the negative descriptors.
     pollfd descriptors[3] = {
         {readEnd.get(), POLLIN, 0}, {wake.stop, POLLIN, 0}, {wake.change, POLLIN, 0}};
-    const int ready = poll(descriptors, 3, millisecondsUntil(waitUntil));
+    const int ready = poll(descriptors, 3, pollTimeoutUntil(waitUntil));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || (descriptors[1].revents & POLLIN)) return std::nullopt;
     if (descriptors[2].revents & POLLIN) {
