@@ -8,6 +8,9 @@
 //   --huge TYPE           offer TYPE and write to the reader until it closes its end
 //   --trickle TYPE MS     offer TYPE and write one byte every MS milliseconds, never ending
 //   --primary             own the primary selection too, with the same types
+//   --once                write each served type in one blocking write() and close, as Qt's
+//                         clipboard does: on a non-blocking descriptor that call writes only
+//                         what fits in the pipe ("short TYPE N" then, else "served TYPE")
 // Prints "ready" once the compositor announced the selection, "asked TYPE" for every request,
 // "served TYPE" once a request was written whole and "cancelled" when another client took the
 // clipboard; it stays until SIGTERM or SIGINT, holding what it never answered.
@@ -58,6 +61,7 @@ struct Offered {
 struct Options {
   std::vector<Offered> offers;
   bool primary = false;
+  bool once = false;
   std::optional<std::string> read;
   bool list = false;
 };
@@ -100,6 +104,8 @@ Options parse(int argc, char** argv) {
       options.offers.push_back({type, Behaviour::trickle, {}, std::stoi(value())});
     } else if (flag == "--primary") {
       options.primary = true;
+    } else if (flag == "--once") {
+      options.once = true;
     } else if (flag == "--read") {
       options.read = value();
     } else if (flag == "--list") {
@@ -270,6 +276,13 @@ class Client {
       close(fd);
     } else if (found->behaviour == Behaviour::silent) {
       held_.push_back(fd);  // never written, never closed: the reader must give up by itself
+    } else if (options_.once && found->behaviour == Behaviour::serve) {
+      // Blocks until the reader has taken it all, unless the descriptor does not block.
+      const ssize_t n = write(fd, found->bytes.data(), found->bytes.size());
+      close(fd);
+      say(n == static_cast<ssize_t>(found->bytes.size())
+              ? "served " + found->type
+              : "short " + found->type + " " + std::to_string(n));
     } else {
       fcntl(fd, F_SETFL, O_NONBLOCK);
       writers_.push_back({fd, &*found, 0, Clock::now()});

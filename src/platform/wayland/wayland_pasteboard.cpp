@@ -104,11 +104,14 @@ std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* of
                                      const std::function<bool()>& stillCurrent) {
   if (budget.unanswered || Clock::now() >= budget.deadline || !stillCurrent()) return std::nullopt;
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (pipe2(ends, O_CLOEXEC) != 0) {
     kLogger.error("Cannot make a pipe to read the clipboard");
     return std::nullopt;
   }
   FileDescriptor readEnd(ends[0]);
+  // Only our end is non-blocking: on a non-blocking write end, an owner that writes its data in
+  // one call (Qt's does) writes 64 KiB and loses the rest without an error.
+  fcntl(readEnd.get(), F_SETFL, fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);
   {
     FileDescriptor writeEnd(ends[1]);
     DataControl::receive(offer, type, writeEnd.get());
