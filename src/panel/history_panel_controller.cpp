@@ -177,7 +177,8 @@ bool HistoryPanelController::handleKeyDown(const KeyEvent& event) {
     return std::nullopt;
   };
 
-  switch (event.keyCode) {
+  // By meaning, not position: the panel's keys must do what their labels say on any keymap.
+  switch (event.meaning()) {
     case kDownArrowKey:
       moveSelection(+1);
       return true;

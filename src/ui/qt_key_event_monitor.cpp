@@ -46,6 +46,33 @@ std::string characters(const QKeyEvent& event) {
   return typed.toStdString();
 }
 
+// What the key means in the keymap that sent it, for the keys that act by meaning. Qt's key
+// comes from the keysym, so a virtual keyboard's own keymap counts.
+std::uint16_t namedKey(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+      return 36;
+    case Qt::Key_Backspace:
+      return 51;
+    case Qt::Key_Escape:
+      return 53;
+    case Qt::Key_Enter:
+      return 76;
+    case Qt::Key_Delete:
+      return 117;
+    case Qt::Key_Left:
+      return 123;
+    case Qt::Key_Right:
+      return 124;
+    case Qt::Key_Down:
+      return 125;
+    case Qt::Key_Up:
+      return 126;
+    default:
+      return kNoNamedKey;
+  }
+}
+
 }  // namespace
 
 class QtKeyEventMonitor::Handle : public KeyMonitorHandle {
@@ -79,7 +106,7 @@ std::optional<KeyEvent> QtKeyEventMonitor::convert(const QKeyEvent& event) {
   if (!keyCode || (*keyCode >= kFirstModifierKey && *keyCode <= kLastModifierKey)) {
     return std::nullopt;
   }
-  return KeyEvent{*keyCode, modifierFlags(event), characters(event)};
+  return KeyEvent{*keyCode, modifierFlags(event), characters(event), namedKey(event.key())};
 }
 
 bool QtKeyEventMonitor::eventFilter(QObject* watched, QEvent* event) {

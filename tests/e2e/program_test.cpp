@@ -211,6 +211,37 @@ TEST_F(ChoosingTest, EscapeClosesThePanelAndLeavesTheClipboardAlone) {
       << "the window in front gets the keyboard back";
 }
 
+// A keyboard whose keymap puts Return and Escape on each other's keys, as a virtual keyboard's
+// may: the panel acts on what the keys mean, not where they sit.
+TEST_F(ChoosingTest, PanelKeysDoWhatTheKeymapSays) {
+  ChildProcess program = startProgram();
+  copy(program, {"older", "newest"});
+  xcb_connection_t* c = client->get();
+  constexpr xcb_keycode_t kEscape = 9, kReturn = 36;
+  xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+      c, xcb_get_keyboard_mapping(c, kEscape, kReturn - kEscape + 1), nullptr);
+  ASSERT_NE(mapping, nullptr);
+  const std::uint8_t perKey = mapping->keysyms_per_keycode;
+  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+  const std::vector<xcb_keysym_t> escape(keysyms, keysyms + perKey);
+  const std::vector<xcb_keysym_t> enter(keysyms + (kReturn - kEscape) * perKey,
+                                        keysyms + (kReturn - kEscape + 1) * perKey);
+  std::free(mapping);
+  xcb_change_keyboard_mapping(c, 1, kEscape, perKey, enter.data());
+  xcb_change_keyboard_mapping(c, 1, kReturn, perKey, escape.data());
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // both applied
+
+  openPanel();
+  ASSERT_EQ(run("xdotool key Down Return"), 0);  // on Escape's key now
+  EXPECT_TRUE(panelCloses());
+  EXPECT_TRUE(editorReceivesPaste());
+  EXPECT_EQ(readClipboard(), "older");
+  openPanel();
+  ASSERT_EQ(run("xdotool key Down Escape"), 0);
+  EXPECT_TRUE(panelCloses());
+  EXPECT_EQ(readClipboard(), "older") << "Escape chose nothing";
+}
+
 TEST_F(ChoosingTest, DigitPicksItsRow) {
   ChildProcess program = startProgram();
   copy(program, {"oldest", "middle", "newest"});

@@ -88,7 +88,7 @@ class PanelFixture : public PasteFixture {
   }
 
   bool press(std::uint16_t keyCode, std::string characters = "", std::uint32_t flags = 0) {
-    return keys_.press({keyCode, flags, std::move(characters)});
+    return keys_.press({keyCode, flags, std::move(characters), std::nullopt});
   }
 
   std::optional<std::int64_t> selection() { return panel_->viewModel().selectedIndex.get(); }

@@ -219,5 +219,28 @@ TEST_F(PanelKeyboardTest, EscapeClosesWithoutTouchingTheClipboard) {
   EXPECT_TRUE(input_.strokes.empty());
 }
 
+// A virtual keyboard sends its own keymap, which may put any meaning at any position.
+TEST_F(PanelKeyboardTest, KeysActOnWhatTheyMeanWhereverTheySit) {
+  open(3);
+  EXPECT_FALSE(keys_.press({keys::kReturn, 0, "q", kNoNamedKey})) << "q typed where Return sits";
+  EXPECT_TRUE(window().visible);
+  EXPECT_TRUE(keys_.press({keys::kEscape, 0, "", keys::kDown})) << "Down where Escape sits";
+  EXPECT_TRUE(window().visible);
+  EXPECT_EQ(selection(), 1);
+  EXPECT_TRUE(keys_.press({keys::kEscape, 0, "", keys::kReturn})) << "Return where Escape sits";
+  EXPECT_FALSE(window().visible);
+  EXPECT_EQ(clipboardText(), "2");
+
+  open(3);
+  EXPECT_TRUE(keys_.press({0, 0, "2", kNoNamedKey})) << "2 typed where A sits picks";
+  EXPECT_EQ(clipboardText(), "2");
+
+  open(3);
+  const auto changeCount = pasteboard_.changeCount();
+  EXPECT_TRUE(keys_.press({keys::kReturn, 0, "", keys::kEscape})) << "Escape where Return sits";
+  EXPECT_FALSE(window().visible);
+  EXPECT_EQ(pasteboard_.changeCount(), changeCount);
+}
+
 }  // namespace
 }  // namespace ravelstash

@@ -135,7 +135,7 @@ TEST_F(PreferencesTest, ShortcutButtonRecordsAndCloseDuringRecordingKeepsTheShor
   EXPECT_TRUE(settings_.isRecordingShortcut.get());
 
   // Keys reach the recorder while the settings window is key.
-  EXPECT_TRUE(keyEvents_.press({4, kCommand | kOption, "h"}));
+  EXPECT_TRUE(keyEvents_.press({4, kCommand | kOption, "h", std::nullopt}));
   EXPECT_EQ(settings_.hotkey.get(), (Hotkey{4, 0x900}));
   EXPECT_EQ(form().shortcutButtonTitle(), "Ctrl+Alt+H");
 
@@ -150,7 +150,7 @@ TEST_F(PreferencesTest, KeysWhileAnotherWindowIsKeyPassThrough) {
   controller_.show();
   form().pressShortcutButton();
   windows_[0]->key = false;
-  EXPECT_FALSE(keyEvents_.press({4, kCommand | kOption, "h"}));
+  EXPECT_FALSE(keyEvents_.press({4, kCommand | kOption, "h", std::nullopt}));
   EXPECT_EQ(settings_.hotkey.get(), kDefaultHotkey);
   EXPECT_TRUE(settings_.isRecordingShortcut.get());
 }

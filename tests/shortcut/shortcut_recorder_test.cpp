@@ -61,7 +61,7 @@ TEST_F(ShortcutRecorderTest, AcceptsAndRefusesCombinations) {
     settings_.hotkey = kDefaultHotkey;
     workspace_.beeps = 0;
     recorder_.start();
-    EXPECT_TRUE(monitors_.press({c.keyCode, c.flags, ""}));
+    EXPECT_TRUE(monitors_.press({c.keyCode, c.flags, "", std::nullopt}));
     const bool stillRecording = c.outcome == Case::refused;
     EXPECT_EQ(recorder_.isRecording.get(), stillRecording);
     EXPECT_EQ(settings_.isRecordingShortcut.get(), stillRecording);
@@ -78,12 +78,12 @@ TEST_F(ShortcutRecorderTest, AcceptsAndRefusesCombinations) {
 TEST_F(ShortcutRecorderTest, KeysOfAnotherWindowPassThrough) {
   recorder_.start();
   window_->key = false;
-  EXPECT_FALSE(monitors_.press({4, kOption, "h"}));
+  EXPECT_FALSE(monitors_.press({4, kOption, "h", std::nullopt}));
   EXPECT_TRUE(recorder_.isRecording.get());
 
   window_->key = true;
   window_.reset();  // the settings window is gone
-  EXPECT_FALSE(monitors_.press({4, kOption, "h"}));
+  EXPECT_FALSE(monitors_.press({4, kOption, "h", std::nullopt}));
   EXPECT_EQ(settings_.hotkey.get(), kDefaultHotkey);
 }
 

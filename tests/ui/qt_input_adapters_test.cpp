@@ -33,18 +33,27 @@ TEST(QtKeyEventMonitor, KeyPressesBecomeStoredCodesFlagsAndCharacters) {
     std::optional<KeyEvent> expected;
   };
   const std::vector<Case> cases = {
-      {"Ctrl+V", Press{Qt::Key_V, Qt::ControlModifier, 55, "\x16"}, KeyEvent{9, kCommand, "v"}},
+      {"Ctrl+V", Press{Qt::Key_V, Qt::ControlModifier, 55, "\x16"},
+       KeyEvent{9, kCommand, "v", kNoNamedKey}},
       {"Ctrl+Shift+V", Press{Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, 55, "\x16"},
-       KeyEvent{9, kCommand | kShift, "V"}},
+       KeyEvent{9, kCommand | kShift, "V", kNoNamedKey}},
       {"Shift+1 types !", Press{Qt::Key_Exclam, Qt::ShiftModifier, 10, "!"},
-       KeyEvent{18, kShift, "!"}},
+       KeyEvent{18, kShift, "!", kNoNamedKey}},
       {"Super+Alt+H", Press{Qt::Key_H, Qt::MetaModifier | Qt::AltModifier, 43, ""},
-       KeyEvent{4, kControl | kOption, "h"}},
-      {"Escape", Press{Qt::Key_Escape, Qt::NoModifier, 9, "\x1b"}, KeyEvent{53, 0, ""}},
-      {"Down", Press{Qt::Key_Down, Qt::NoModifier, 116, ""}, KeyEvent{125, 0, ""}},
-      {"keypad 3", Press{Qt::Key_3, Qt::KeypadModifier, 89, "3"}, KeyEvent{85, kNumericPad, "3"}},
+       KeyEvent{4, kControl | kOption, "h", kNoNamedKey}},
+      {"Escape", Press{Qt::Key_Escape, Qt::NoModifier, 9, "\x1b"}, KeyEvent{53, 0, "", 53}},
+      {"Down", Press{Qt::Key_Down, Qt::NoModifier, 116, ""}, KeyEvent{125, 0, "", 125}},
+      // A virtual keyboard's keymap: the position is Escape's, the meaning Return.
+      {"Return where Escape sits", Press{Qt::Key_Return, Qt::NoModifier, 9, "\r"},
+       KeyEvent{53, 0, "", 36}},
+      {"a letter where Return sits", Press{Qt::Key_Q, Qt::NoModifier, 36, "q"},
+       KeyEvent{36, 0, "q", kNoNamedKey}},
+      {"keypad Enter", Press{Qt::Key_Enter, Qt::KeypadModifier, 104, "\r"},
+       KeyEvent{76, kNumericPad, "", 76}},
+      {"keypad 3", Press{Qt::Key_3, Qt::KeypadModifier, 89, "3"},
+       KeyEvent{85, kNumericPad, "3", kNoNamedKey}},
       {"Caps Lock from the X state", Press{Qt::Key_A, Qt::NoModifier, 38, "A", 0x2},
-       KeyEvent{0, kCapsLock, "A"}},
+       KeyEvent{0, kCapsLock, "A", kNoNamedKey}},
       {"no scan code", Press{Qt::Key_A, Qt::NoModifier, 0, "a"}, std::nullopt},
       {"Ctrl alone", Press{Qt::Key_Control, Qt::ControlModifier, 37, ""}, std::nullopt},
       {"right Alt alone", Press{Qt::Key_AltGr, Qt::NoModifier, 108, ""}, std::nullopt},
@@ -59,6 +68,7 @@ TEST(QtKeyEventMonitor, KeyPressesBecomeStoredCodesFlagsAndCharacters) {
     EXPECT_EQ(converted->keyCode, c.expected->keyCode);
     EXPECT_EQ(converted->modifierFlags, c.expected->modifierFlags);
     EXPECT_EQ(converted->characters, c.expected->characters);
+    EXPECT_EQ(converted->namedKey, c.expected->namedKey);
   }
 }
 

@@ -1,6 +1,8 @@
 // rs_wayland_keyboard FIFO: one virtual keyboard for the whole test, typing the keys named in
 // FIFO, one name a line, and answering "typed NAME" once the compositor has handled each; a line
 // "layout XKB_LAYOUT" gives the keyboard that layout ("layout de") and answers "layout XKB_LAYOUT".
+// "swap Return Escape" gives it a keymap with Return and Escape on each other's keys, as a
+// virtual keyboard may send, and types each name on its new key; it answers "swap Return Escape".
 // "Ctrl+Super+v" holds the modifiers while it types the last key. "click X Y" clicks the left
 // button at X Y of the output (1280x800) with a virtual pointer and answers "clicked X Y".
 // One keyboard for the session: sway hands focused windows a new keymap whenever another
@@ -63,17 +65,33 @@ void global(void*, wl_registry* registry, std::uint32_t name, const char* interf
 
 void globalRemove(void*, wl_registry*, std::uint32_t) {}
 
-// The layout as text, in a file the compositor can map.
-int keymapFile(const std::string& layout, std::uint32_t& size) {
+// In the keymap's text, the line of `key` with `from` replaced by `to`.
+bool replaceSymbol(std::string& keymap, const std::string& key, const std::string& from,
+                   const std::string& to) {
+  const auto line = keymap.find("key " + key + " ");
+  const auto end = keymap.find('\n', line);
+  const auto at = keymap.find(from, line);
+  if (line == std::string::npos || at == std::string::npos || at > end) return false;
+  keymap.replace(at, from.size(), to);
+  return true;
+}
+
+// The layout as text, in a file the compositor can map; `swapped`: Return and Escape trade keys.
+int keymapFile(const std::string& layout, bool swapped, std::uint32_t& size) {
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   const xkb_rule_names names{"evdev", "pc105", layout.c_str(), "", ""};
   xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (keymap == nullptr) return -1;
-  char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-  size = static_cast<std::uint32_t>(std::strlen(text) + 1);
+  char* made = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+  std::string text = made;
+  std::free(made);
+  if (swapped && !(replaceSymbol(text, "<ESC>", "Escape", "Return") &&
+                   replaceSymbol(text, "<RTRN>", "Return", "Escape"))) {
+    return -1;
+  }
+  size = static_cast<std::uint32_t>(text.size() + 1);
   const int fd = memfd_create("keymap", MFD_CLOEXEC);
-  const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
-  std::free(text);
+  const bool written = fd >= 0 && write(fd, text.c_str(), size) == static_cast<ssize_t>(size);
   xkb_keymap_unref(keymap);
   xkb_context_unref(context);
   return written ? fd : -1;
@@ -100,9 +118,11 @@ int main(int argc, char** argv) {
   }
   zwp_virtual_keyboard_v1* keyboard =
       zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
-  const auto upload = [&](const std::string& layout) {
+  std::string layout = "us";
+  bool swapped = false;
+  const auto upload = [&] {
     std::uint32_t size = 0;
-    const int fd = keymapFile(layout, size);
+    const int fd = keymapFile(layout, swapped, size);
     if (fd < 0) return false;
     zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
     close(fd);
@@ -111,7 +131,7 @@ int main(int argc, char** argv) {
   // Made at once and kept, as the keyboard: a fresh device's first events may be lost.
   zwlr_virtual_pointer_v1* pointer =
       pointers ? zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers, seat) : nullptr;
-  if (!upload("us")) {
+  if (!upload()) {
     std::fprintf(stderr, "rs_wayland_keyboard: cannot give the keyboard its keymap\n");
     return 1;
   }
@@ -140,8 +160,13 @@ int main(int argc, char** argv) {
       std::cout << name.replace(0, 5, "clicked") << std::endl;
       continue;
     }
-    if (name.starts_with("layout ")) {
-      if (!upload(name.substr(7))) return 1;
+    if (name.starts_with("layout ") || name == "swap Return Escape") {
+      if (name == "swap Return Escape") {
+        swapped = true;
+      } else {
+        layout = name.substr(7);
+      }
+      if (!upload()) return 1;
       std::cout << name << std::endl;
       continue;
     }
@@ -153,6 +178,9 @@ int main(int argc, char** argv) {
       if (modifier == kModifiers.end()) break;
       held.push_back(modifier->second);
       rest = rest.substr(plus + 1);
+    }
+    if (swapped && (rest == "Return" || rest == "Escape")) {
+      rest = rest == "Return" ? "Escape" : "Return";  // the key that now types it
     }
     const auto key = kKeys.find(rest);
     if (key == kKeys.end()) {

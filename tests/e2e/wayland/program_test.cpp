@@ -250,6 +250,24 @@ TEST_F(WaylandProgramTest, EscapeLeavesTheClipboardAlone) {
   EXPECT_FALSE(containsLine(program, "Pasting with")) << program.output();
 }
 
+// A virtual keyboard's own keymap, with Return and Escape on each other's keys: the panel acts
+// on what the keys mean.
+TEST_F(WaylandProgramTest, PanelKeysDoWhatTheKeyboardsKeymapSays) {
+  ChildProcess& program = startProgram();
+  copy("text/plain;charset=utf-8", "older");
+  copy("text/plain;charset=utf-8", "newest");
+  const std::string line = "swap Return Escape\n";
+  ASSERT_EQ(write(keys_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ASSERT_TRUE(waitFor(*keyboard_, "swap Return Escape")) << keyboard_->output();
+  choose({"Down", "Return"});
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "older");
+  EXPECT_TRUE(waitFor(program, "ravelstash[paste] Pasting with")) << program.output();
+  choose({"Down", "Escape"});
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "older") << "Escape chose nothing";
+  program.readAvailable();
+  EXPECT_EQ(count(program.output(), "Pasting with"), 1u) << program.output();
+}
+
 TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
   ChildProcess& program = startProgram();
   ASSERT_TRUE(waitFor(program, "The shortcut is bound in sway as Ctrl+Mod4+55"));
