@@ -1,7 +1,8 @@
 # Sourced by the scripts that need an X display of their own.
 #
 # start_private_display DIR: starts Xvfb on a free display with the openbox window manager,
-# their logs in DIR; exports DISPLAY (and XDG_RUNTIME_DIR when unset) and sets private_xvfb and
+# their logs in DIR; exports DISPLAY, a session bus address where no bus answers (and
+# XDG_RUNTIME_DIR when unset) and sets private_xvfb and
 # private_wm to their process ids. Both get sessions of their own, so that Ctrl-C reaches only
 # the program they host, which can then end cleanly while its display is still there.
 # stop_private_display: ends them again.
@@ -23,6 +24,9 @@ start_private_display() {
     return 1
   fi
   export DISPLAY=":$number"
+  # No desktop, so no session bus: none of the user's reached, and none that libdbus would
+  # start through this display (dbus-x11) and keep under the home.
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus
   if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     export XDG_RUNTIME_DIR="$runtime/xdg"
     mkdir -m 0700 "$XDG_RUNTIME_DIR"

@@ -19,8 +19,6 @@ class TerminalPasteTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     received_ = std::filesystem::path(home) / "received";
-    // Terminals run as on a desktop without a session bus: they must not wait for one.
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     startWindowManager();
     ASSERT_EQ(run("xdotool mousemove 600 400"), 0);
   }

@@ -125,9 +125,10 @@ class FakePortal : public QDBusVirtualObject {
 class PortalHotkeyServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Its own configuration: a session bus would start the machine's real portal on demand.
     daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address=1")});
+                  {QStringLiteral("--config-file=" RS_PRIVATE_BUS_CONFIG),
+                   QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(daemon_.waitForReadyRead(10'000)) << "dbus-daemon did not start";
     const QString address = QString::fromUtf8(daemon_.readLine()).trimmed();
     portalBus_ = std::make_unique<QDBusConnection>(

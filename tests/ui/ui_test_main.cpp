@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "support/session_bus.h"
 #include "support/temp_dir.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     qunsetenv(name);
   }
   qputenv("XDG_RUNTIME_DIR", homePath);  // TempDir is 0700, as Qt wants of it
+  // The tray and the shortcut portal must not meet the desktop's bus; the portal's tests bring
+  // a bus of their own.
+  ravelstash::testing::useNoSessionBus();
 
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/session_bus.h"
+
 namespace ravelstash::testing {
 namespace {
 
@@ -50,9 +52,12 @@ void WaylandFixture::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   directory = pattern;
   compositor = std::make_unique<CompositorProcess>(GetParam(), directory);
-  // For every program a test starts; we connect by the path itself.
+  // For every program a test starts; we connect by the path itself. No X server or session bus
+  // of the machine's is theirs.
   setenv("WAYLAND_DISPLAY", compositor->socket().c_str(), 1);
   unsetenv("WAYLAND_SOCKET");
+  unsetenv("DISPLAY");
+  useNoSessionBus();
   connection = WaylandConnection::open(compositor->socket());
   ASSERT_NE(connection, nullptr);
   reopen(kLimits);

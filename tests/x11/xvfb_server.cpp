@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/session_bus.h"
+
 extern char** environ;
 
 namespace ravelstash::testing {
@@ -24,6 +26,8 @@ constexpr int kDisplayDescriptor = 3;
 }  // namespace
 
 XvfbServer::XvfbServer(const std::vector<std::string>& options) {
+  // No bus reached through, or started on, a display of the tests.
+  useNoSessionBus();
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,22 @@
 
 namespace ravelstash::testing {
 namespace {
+
+// A file of the build where this test runs: scripts/staged-build may have copied the build's
+// files for the test user, and says where in RS_BUILD_DIR.
+std::string built(std::string_view path) {
+  constexpr std::string_view kBuild = RS_BUILD_DIR;
+  const char* staged = std::getenv("RS_BUILD_DIR");
+  if (staged == nullptr || !path.starts_with(kBuild)) return std::string(path);
+  return staged + std::string(path.substr(kBuild.size()));
+}
+
+const std::string kProgram = built(RS_PROGRAM_PATH);
+const std::string kKeyboard = built(RS_WAYLAND_KEYBOARD_PATH);
+const std::string kTestOwner = built(RS_WAYLAND_TEST_OWNER_PATH);
+const std::string kSeatOnlyCompositor = built(RS_SEAT_ONLY_COMPOSITOR_PATH);
+const std::string kQtPasteWindow = built(RS_QT_PASTE_WINDOW_PATH);
+const std::string kScreenshots = built(RS_SCREENSHOT_DIR);
 
 constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
 constexpr std::string_view kPanel = "Clipboard History";
@@ -65,7 +82,13 @@ void screenshot(const std::string& rect, const std::string& name) {
   ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << rect;
   const std::string geometry = std::to_string(x) + "," + std::to_string(y) + " " +
                                std::to_string(width) + "x" + std::to_string(height);
-  EXPECT_EQ(run("grim -g '" + geometry + "' " RS_SCREENSHOT_DIR "/" + name), 0);
+  // sway lists a window once it is mapped, which may be a frame before Qt has drawn into it: a
+  // picture of the background and the pointer alone has only a few colours.
+  const std::string file = kScreenshots + "/" + name;
+  EXPECT_TRUE(waitUntil([&] {
+    return run("grim -g '" + geometry + "' " + file) == 0 &&
+           std::stoi("0" + outputOf("identify -format %k " + file)) > 64;
+  })) << "the picture shows the window drawn";
 }
 
 bool windowShown(std::string_view name) {
@@ -83,7 +106,7 @@ class WaylandProgramTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
     fifo_ = dir_.path() / "keys";
     ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
-    keyboard_.emplace(std::vector<std::string>{RS_WAYLAND_KEYBOARD_PATH, fifo_.string()});
+    keyboard_.emplace(std::vector<std::string>{kKeyboard, fifo_.string()});
     // Opening blocks until the keyboard has opened its end.
     keys_ = open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(keys_, 0);
@@ -92,7 +115,7 @@ class WaylandProgramTest : public ::testing::Test {
 
   void TearDown() override {
     if (program_ && !program_->exitStatus()) {
-      run(RS_PROGRAM_PATH " --quit >/dev/null 2>&1");
+      run(kProgram + " --quit >/dev/null 2>&1");
       EXPECT_TRUE(waitUntil([&] { return program_->exitStatus().has_value(); }));
       EXPECT_EQ(program_->exitStatus(), 0) << program_->output();
     }
@@ -104,8 +127,8 @@ class WaylandProgramTest : public ::testing::Test {
   // The program under a terminal of its own, so that its log lines reach us; `environment`
   // holds `env` options.
   ChildProcess& startProgram(const std::string& environment = {}) {
-    program_.emplace(std::vector<std::string>{
-        "script", "-qfec", "env " + environment + " " RS_PROGRAM_PATH, "/dev/null"});
+    program_.emplace(std::vector<std::string>{"script", "-qfec",
+                                              "env " + environment + " " + kProgram, "/dev/null"});
     EXPECT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
     return *program_;
   }
@@ -132,7 +155,7 @@ class WaylandProgramTest : public ::testing::Test {
 
   // Opens the panel as a compositor binding would, and chooses with the keys.
   void choose(const std::vector<std::string>& keys) {
-    ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+    ASSERT_EQ(run(kProgram + " --toggle"), 0);
     ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
     for (const std::string& key : keys) type(key);
     ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); })) << "choosing closes the panel";
@@ -224,7 +247,7 @@ TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheQtWindowThatWasInFront) {
   ChildProcess& program = startProgram();
   copy("text/plain;charset=utf-8", "pasted into Qt");
   copy("text/plain;charset=utf-8", "newer");
-  ChildProcess window({RS_QT_PASTE_WINDOW_PATH});
+  ChildProcess window({kQtPasteWindow});
   ASSERT_TRUE(waitFor(window, "focused")) << window.output();
 
   type("Ctrl+Super+v");
@@ -271,7 +294,7 @@ TEST_F(WaylandProgramTest, PanelKeysDoWhatTheKeyboardsKeymapSays) {
 TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
   ChildProcess& program = startProgram();
   ASSERT_TRUE(waitFor(program, "The shortcut is bound in sway as Ctrl+Mod4+55"));
-  ASSERT_EQ(run(RS_PROGRAM_PATH " --settings"), 0);
+  ASSERT_EQ(run(kProgram + " --settings"), 0);
   ASSERT_TRUE(waitUntil([] { return windowShown("Ravelstash Settings"); }));
   // The shortcut's button, at the right of the first row of the window (sway's rect leaves out its
   // title bar).
@@ -293,12 +316,12 @@ TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
   EXPECT_TRUE(waitUntil([] { return windowShown(kPanel); }));
 
   // Quitting removes the binding: the keys would otherwise start the program again.
-  ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
+  ASSERT_EQ(run(kProgram + " --quit"), 0);
   ASSERT_TRUE(waitUntil([&] { return program.exitStatus().has_value(); }));
   type("Ctrl+Alt+h");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_FALSE(windowShown(kPanel));
-  EXPECT_NE(run(RS_PROGRAM_PATH " --quit >/dev/null 2>&1"), 0) << "nothing started again";
+  EXPECT_NE(run(kProgram + " --quit >/dev/null 2>&1"), 0) << "nothing started again";
   EXPECT_NE(readFile(dir_.path() / "config" / "ravelstash" / "settings.json")
                 .find("\"hotkeyKeyCode\": 4"),
             std::string::npos)
@@ -322,9 +345,8 @@ TEST_F(WaylandProgramTest, CopyOutlivesTheProgramThatMadeIt) {
 TEST_F(WaylandProgramTest, SilentOwnerDoesNotHoldUpTheNextCopy) {
   ChildProcess& program = startProgram();
   // An owner that never answers for one of its types, and stays.
-  owner_.emplace(std::vector<std::string>{RS_WAYLAND_TEST_OWNER_PATH, "--silent",
-                                          "application/x-silent", "--text", "text/plain",
-                                          "never read"});
+  owner_.emplace(std::vector<std::string>{kTestOwner, "--silent", "application/x-silent", "--text",
+                                          "text/plain", "never read"});
   ASSERT_TRUE(waitFor(*owner_, "asked application/x-silent")) << owner_->output();
   // The next copy ends the read it is stuck in: recorded before that read could time out.
   copy("text/plain;charset=utf-8", "next copy");
@@ -336,7 +358,7 @@ TEST_F(WaylandProgramTest, SilentOwnerDoesNotHoldUpTheNextCopy) {
 TEST_F(WaylandProgramTest, PanelHidesWhenAnotherWindowTakesTheKeyboard) {
   startProgram();
   copy("text/plain;charset=utf-8", "an entry");
-  ChildProcess window({RS_QT_PASTE_WINDOW_PATH});
+  ChildProcess window({kQtPasteWindow});
   ASSERT_TRUE(waitFor(window, "focused")) << window.output();
   type("Ctrl+Super+v");
   ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
@@ -347,9 +369,9 @@ TEST_F(WaylandProgramTest, PanelHidesWhenAnotherWindowTakesTheKeyboard) {
 
 TEST_F(WaylandProgramTest, MarkedSecretIsNotRecorded) {
   ChildProcess& program = startProgram();
-  owner_.emplace(std::vector<std::string>{RS_WAYLAND_TEST_OWNER_PATH, "--text",
-                                          "text/plain;charset=utf-8", "hunter2", "--text",
-                                          "x-kde-passwordManagerHint", "secret"});
+  owner_.emplace(std::vector<std::string>{kTestOwner, "--text", "text/plain;charset=utf-8",
+                                          "hunter2", "--text", "x-kde-passwordManagerHint",
+                                          "secret"});
   ASSERT_TRUE(waitFor(*owner_, "ready")) << owner_->output();
   EXPECT_TRUE(waitFor(program, "Skipping transient/concealed clipboard contents"))
       << program.output();
@@ -374,7 +396,7 @@ TEST_F(WaylandProgramTest, SettingsWindowOpensAndTheShortcutSaysWhatToBind) {
   EXPECT_TRUE(containsLine(program, "ravelstash[app] Clipboard: Wayland"));
   EXPECT_TRUE(containsLine(program, "bind the command 'ravelstash --toggle'")) << program.output();
 
-  ASSERT_EQ(run(RS_PROGRAM_PATH " --settings"), 0);
+  ASSERT_EQ(run(kProgram + " --settings"), 0);
   EXPECT_TRUE(waitUntil([] { return windowShown("Ravelstash Settings"); }));
   EXPECT_EQ(readFile(dir_.path() / "config" / "ravelstash" / "settings.json"), settings);
 }
@@ -479,7 +501,7 @@ TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
 // Through the layout; the virtual keyboard reads the seat's keymap the same way.
 TEST(WaylandKeymap, FileShorterThanAnnouncedIsRefusedNotRead) {
   const std::string socket = "rs-lying-keymap-" + std::to_string(getpid());
-  ChildProcess compositor({RS_SEAT_ONLY_COMPOSITOR_PATH, socket, "lying-keymap"});
+  ChildProcess compositor({kSeatOnlyCompositor, socket, "lying-keymap"});
   ASSERT_TRUE(waitFor(compositor, "listening")) << compositor.output();
   FakeLog log;
   auto connection = WaylandConnection::open(socket);
@@ -512,13 +534,13 @@ TEST_P(RefusalTest, SaysWhyInOneSentenceAndFails) {
   std::string environment = refusal.environment;
   if (environment.find("SEAT_ONLY") != std::string::npos) {
     const std::string socket = "rs-seat-only-" + std::to_string(getpid());
-    compositor.emplace(std::vector<std::string>{RS_SEAT_ONLY_COMPOSITOR_PATH, socket});
+    compositor.emplace(std::vector<std::string>{kSeatOnlyCompositor, socket});
     ASSERT_TRUE(waitFor(*compositor, "listening")) << compositor->output();
     environment.replace(environment.find("SEAT_ONLY"), 9, socket);
   }
   environment += " XDG_CONFIG_HOME=" + config.path().string();
   ChildProcess program(
-      {"sh", "-c", "env " + environment + " " RS_PROGRAM_PATH " " + refusal.options + " 2>&1"});
+      {"sh", "-c", "env " + environment + " " + kProgram + " " + refusal.options + " 2>&1"});
   ASSERT_TRUE(waitUntil([&] {
     program.readAvailable();
     return program.exitStatus().has_value();
