@@ -1,0 +1,15 @@
+
+class Extension {
+    enable() {
+        this._service = new RavelstashService();
+    }
+
+    disable() {
+        this._service.destroy();
+        this._service = null;
+    }
+}
+
+function init() {
+    return new Extension();
+}

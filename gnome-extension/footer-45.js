@@ -1,0 +1,11 @@
+
+export default class RavelstashExtension extends Extension {
+    enable() {
+        this._service = new RavelstashService();
+    }
+
+    disable() {
+        this._service.destroy();
+        this._service = null;
+    }
+}

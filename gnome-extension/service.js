@@ -1,0 +1,208 @@
+// The clipboard of GNOME's Wayland session, served to Ravelstash over the session bus.
+//
+// Mutter gives no program but the shell the clipboard; this is the shell's side of what the
+// data-control protocol gives Ravelstash on other compositors: the offered types on every change,
+// one type read into a descriptor Ravelstash passes, and one type set. It answers the Ravelstash
+// executable it was built for and no other program. Everything else is decided in Ravelstash.
+//
+// Shared by the extension's two forms (GNOME 43-44 and 45 and later), which differ only in how
+// they import Gio, GLib, Meta and Clutter and in how the shell starts them.
+
+const BUS_NAME = 'io.github.ravelstash.Shell';
+const OBJECT_PATH = '/io/github/ravelstash/Shell';
+const INTERFACE = 'io.github.ravelstash.Shell1';
+// Raised whenever the interface changes; Ravelstash refuses an extension of another version.
+const VERSION = 1;
+// Fixed when the extension is built: the one program allowed to call.
+const ALLOWED_EXECUTABLE = '@RAVELSTASH_EXECUTABLE@';
+
+const INTERFACE_XML = `
+<node>
+  <interface name="${INTERFACE}">
+    <method name="Watch">
+      <arg direction="out" type="u" name="version"/>
+    </method>
+    <signal name="SelectionChanged">
+      <arg type="u" name="selection"/>
+      <arg type="t" name="serial"/>
+      <arg type="as" name="types"/>
+    </signal>
+    <method name="Read">
+      <arg direction="in" type="u" name="selection"/>
+      <arg direction="in" type="t" name="serial"/>
+      <arg direction="in" type="s" name="type"/>
+      <arg direction="in" type="h" name="fd"/>
+    </method>
+    <method name="SetSelection">
+      <arg direction="in" type="u" name="selection"/>
+      <arg direction="in" type="s" name="type"/>
+      <arg direction="in" type="ay" name="data"/>
+      <arg direction="out" type="t" name="serial"/>
+    </method>
+  </interface>
+</node>`;
+
+// Our selection numbers (0 the clipboard, 1 the primary selection) as Mutter's.
+function metaSelection(selection) {
+    if (selection === 0)
+        return Meta.SelectionType.SELECTION_CLIPBOARD;
+    if (selection === 1)
+        return Meta.SelectionType.SELECTION_PRIMARY;
+    return null;
+}
+
+var RavelstashService = class {
+    constructor() {
+        this._selection = global.display.get_selection();
+        // Counts the changes of both selections; a read names the change it is for.
+        this._serial = 0;
+        this._current = new Map();  // our selection number -> serial of its content
+        this._reads = new Set();  // the cancellables of reads under way
+        this._allowed = new Set();  // unique bus names found to be Ravelstash
+        this._watcher = null;
+
+        // Typing the paste keystroke needs a keyboard of the shell's; one made now and kept also
+        // gives a seat without one (a headless session) a keyboard, which Wayland clients need to
+        // own the clipboard at all.
+        const seat = Clutter.get_default_backend().get_default_seat();
+        this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+
+        this._ownerChangedId = this._selection.connect('owner-changed',
+            (_selection, type) => this._onOwnerChanged(type));
+        this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
+        this._object.export(Gio.DBus.session, OBJECT_PATH);
+        this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, BUS_NAME,
+            Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+
+    destroy() {
+        Gio.bus_unown_name(this._nameId);
+        this._object.unexport();
+        this._selection.disconnect(this._ownerChangedId);
+        for (const cancellable of this._reads)
+            cancellable.cancel();
+        this._reads.clear();
+        // Removed now: GNOME Shell 43 crashes when ended while such a device exists.
+        this._keyboard.run_dispose();
+        this._keyboard = null;
+    }
+
+    _onOwnerChanged(type) {
+        const selection = type === Meta.SelectionType.SELECTION_CLIPBOARD ? 0
+            : type === Meta.SelectionType.SELECTION_PRIMARY ? 1 : null;
+        if (selection === null)
+            return;  // drag and drop
+        this._serial++;
+        this._current.set(selection, this._serial);
+        // A newer content ends the reads of the older one at once.
+        for (const cancellable of this._reads)
+            cancellable.cancel();
+        this._reads.clear();
+        if (this._watcher === null)
+            return;
+        // Mutter lists an owner's types last first (it prepends each as it comes), and keeps a
+        // type offered twice twice.
+        const types = [...new Set(this._selection.get_mimetypes(type).reverse())];
+        // To the watcher alone: other programs learn nothing of the clipboard from us.
+        Gio.DBus.session.emit_signal(this._watcher, OBJECT_PATH, INTERFACE, 'SelectionChanged',
+            new GLib.Variant('(utas)', [selection, this._serial, types]));
+    }
+
+    // Calls `then` once the caller is known to be the allowed executable, else refuses it and
+    // calls `refused`.
+    _checkCaller(invocation, then, refused = () => {}) {
+        const sender = invocation.get_sender();
+        if (this._allowed.has(sender)) {
+            then();
+            return;
+        }
+        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]),
+            new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (connection, result) => {
+                let executable = null;
+                try {
+                    const [pid] = connection.call_finish(result).deepUnpack();
+                    executable = GLib.file_read_link(`/proc/${pid}/exe`);
+                } catch (e) {
+                    executable = null;
+                }
+                if (executable !== ALLOWED_EXECUTABLE) {
+                    refused();
+                    invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
+                        'Only Ravelstash may use its GNOME Shell extension');
+                    return;
+                }
+                this._allowed.add(sender);
+                then();
+            });
+    }
+
+    WatchAsync(_parameters, invocation) {
+        this._checkCaller(invocation, () => {
+            this._watcher = invocation.get_sender();
+            invocation.return_value(new GLib.Variant('(u)', [VERSION]));
+            // Where the clipboard stands now, as if it had just changed.
+            for (const selection of [0, 1])
+                this._onOwnerChanged(metaSelection(selection));
+        });
+    }
+
+    ReadAsync(parameters, invocation) {
+        const [selection, serial, mimeType, fdIndex] = parameters;
+        // Taken out of the message at once: left there, they would stay open until the message
+        // is collected, and the reader would not see the end of the data.
+        const fds = invocation.get_message().get_unix_fd_list()?.steal_fds() ?? [];
+        const fd = fds[fdIndex] ?? -1;
+        for (const other of fds) {
+            if (other !== fd)
+                GLib.close(other);
+        }
+        this._checkCaller(invocation, () => {
+            const type = metaSelection(selection);
+            if (type === null || fd < 0 || this._current.get(selection) !== serial) {
+                if (fd >= 0)
+                    GLib.close(fd);
+                invocation.return_dbus_error(`${BUS_NAME}.Error.Stale`,
+                    'The selection has changed since');
+                return;
+            }
+            const stream = new Gio.UnixOutputStream({fd, close_fd: true});
+            const cancellable = new Gio.Cancellable();
+            this._reads.add(cancellable);
+            this._selection.transfer_async(type, mimeType, -1, stream, cancellable,
+                (source, result) => {
+                    this._reads.delete(cancellable);
+                    let error = null;
+                    try {
+                        source.transfer_finish(result);
+                    } catch (e) {
+                        error = e;
+                    }
+                    stream.close(null);
+                    if (error === null)
+                        invocation.return_value(null);
+                    else
+                        invocation.return_dbus_error(`${BUS_NAME}.Error.Failed`, error.message);
+                });
+        }, () => {
+            if (fd >= 0)
+                GLib.close(fd);
+        });
+    }
+
+    SetSelectionAsync(parameters, invocation) {
+        const [selection, mimeType, data] = parameters;
+        this._checkCaller(invocation, () => {
+            const type = metaSelection(selection);
+            if (type === null) {
+                invocation.return_dbus_error('org.freedesktop.DBus.Error.InvalidArgs',
+                    'No such selection');
+                return;
+            }
+            const source = Meta.SelectionSourceMemory.new(mimeType, new GLib.Bytes(data));
+            // Mutter tells of the new owner at once: the serial is this change's.
+            this._selection.set_owner(type, source);
+            invocation.return_value(new GLib.Variant('(t)', [this._serial]));
+        });
+    }
+};

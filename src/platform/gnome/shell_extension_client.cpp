@@ -1,0 +1,120 @@
+#include "platform/gnome/shell_extension_client.h"
+
+#include <unistd.h>
+
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QStringList>
+
+#include "platform/log.h"
+
+namespace ravelstash {
+namespace {
+
+const Logger kLogger("gnome");
+
+const QString kService = QStringLiteral("io.github.ravelstash.Shell");
+const QString kPath = QStringLiteral("/io/github/ravelstash/Shell");
+const QString kInterface = QStringLiteral("io.github.ravelstash.Shell1");
+// The shell answers in milliseconds; a busy one gets a little longer before the start gives up
+// on it, or our own write is taken as not made.
+constexpr int kAnswerTimeoutMs = 3000;
+
+QDBusMessage call(const QString& method) {
+  QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+  // The extension lives in the shell: nothing is started for it.
+  message.setAutoStartService(false);
+  return message;
+}
+
+}  // namespace
+
+std::string ShellExtensionClient::describe(Problem problem) {
+  switch (problem) {
+    case Problem::notRunning:
+      return "Ravelstash's GNOME Shell extension is not running: enable it with "
+             "'gnome-extensions enable ravelstash@ravelstash.github.io' and log out and in again";
+    case Problem::refused:
+      return "Ravelstash's GNOME Shell extension refused this program: it answers only the "
+             "Ravelstash it was installed with";
+    case Problem::otherVersion:
+      return "Ravelstash's GNOME Shell extension is from another release of Ravelstash: log out "
+             "and in again after updating, so that the shell loads the installed one";
+  }
+  return {};
+}
+
+std::unique_ptr<ShellExtensionClient> ShellExtensionClient::connect(const QDBusConnection& bus,
+                                                                    ChangeHandler changed,
+                                                                    Problem& problem) {
+  problem = Problem::notRunning;
+  if (!bus.isConnected()) return nullptr;
+  // Listening before the extension sends the current state, which it does right after answering.
+  std::unique_ptr<ShellExtensionClient> client(new ShellExtensionClient(bus, std::move(changed)));
+  const QDBusMessage answer =
+      QDBusConnection(bus).call(call(QStringLiteral("Watch")), QDBus::Block, kAnswerTimeoutMs);
+  if (answer.type() == QDBusMessage::ErrorMessage) {
+    if (answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")) {
+      problem = Problem::refused;
+    }
+    return nullptr;
+  }
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
+    return nullptr;
+  }
+  if (answer.arguments()[0].toUInt() != kVersion) {
+    problem = Problem::otherVersion;
+    return nullptr;
+  }
+  return client;
+}
+
+ShellExtensionClient::ShellExtensionClient(const QDBusConnection& bus, ChangeHandler changed)
+    : bus_(bus), changed_(std::move(changed)) {
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("SelectionChanged"), this,
+               SLOT(onSelectionChanged(QDBusMessage)));
+}
+
+ShellExtensionClient::~ShellExtensionClient() {
+  bus_.disconnect(kService, kPath, kInterface, QStringLiteral("SelectionChanged"), this,
+                  SLOT(onSelectionChanged(QDBusMessage)));
+}
+
+void ShellExtensionClient::onSelectionChanged(const QDBusMessage& message) {
+  const QList<QVariant> arguments = message.arguments();
+  if (arguments.size() != 3) return;
+  const std::uint32_t selection = arguments[0].toUInt();
+  if (selection > 1) return;
+  Change change{static_cast<Selection>(selection), arguments[1].toULongLong(), {}};
+  for (const QString& type : arguments[2].toStringList()) {
+    change.types.push_back(type.toStdString());
+  }
+  changed_(change);
+}
+
+void ShellExtensionClient::read(Selection selection, std::uint64_t serial, const std::string& type,
+                                int fd) {
+  QDBusMessage message = call(QStringLiteral("Read"));
+  // QDBusUnixFileDescriptor keeps a copy: ours closes now, and the pipe ends once the extension
+  // closes its copy.
+  message << static_cast<std::uint32_t>(selection) << static_cast<qulonglong>(serial)
+          << QString::fromStdString(type) << QVariant::fromValue(QDBusUnixFileDescriptor(fd));
+  ::close(fd);
+  bus_.send(message);
+}
+
+std::optional<std::uint64_t> ShellExtensionClient::set(Selection selection, const std::string& type,
+                                                       const std::string& data) {
+  QDBusMessage message = call(QStringLiteral("SetSelection"));
+  message << static_cast<std::uint32_t>(selection) << QString::fromStdString(type)
+          << QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+  const QDBusMessage answer = bus_.call(message, QDBus::Block, kAnswerTimeoutMs);
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
+    kLogger.error("GNOME Shell did not take the clipboard from Ravelstash's extension: " +
+                  answer.errorMessage().toStdString());
+    return std::nullopt;
+  }
+  return answer.arguments()[0].toULongLong();
+}
+
+}  // namespace ravelstash
