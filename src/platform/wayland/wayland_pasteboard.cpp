@@ -11,6 +11,7 @@
 
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/own_entry.h"
+#include "platform/linux/pipe_read.h"
 #include "platform/linux/pipe_writers.h"
 #include "platform/linux/poll_deadline.h"
 #include "platform/log.h"
@@ -28,8 +29,6 @@ constexpr Logger kLogger{"pasteboard"};
 constexpr auto kBlockingCaptureTimeLimit = std::chrono::seconds(5);
 // Enough to tell a quit from a replacement for the changes the monitor has yet to look at.
 constexpr std::size_t kRememberedChanges = 64;
-constexpr std::size_t kFirstBuffer = 64 * 1024;
-constexpr std::size_t kReadChunk = 256 * 1024;
 
 }  // namespace
 
@@ -80,93 +79,6 @@ class WaylandPasteboard::Events : public DataControl::Listener {
   WaylandPasteboard& p_;
 };
 
-// What one content's reads share: the deadline of them all, and whether the owner has already
-// left one unanswered (an owner that is silent once is silent for the rest).
-struct ReadBudget {
-  Clock::time_point deadline;
-  bool unanswered = false;
-};
-
-// What wakes a background read: its job's end, and a new selection (which a silent owner that
-// holds its descriptor would otherwise leave unnoticed until the deadline). -1: none.
-struct WakeDescriptors {
-  int stop = -1;
-  int change = -1;
-};
-
-// One type of an offer, read through a pipe within the budget's bounds. None when the owner
-// gives nothing in time, when the data grows past `maxLength`, once `wake.stop` is readable, or
-// when `stillCurrent` no longer holds once `wake.change` is readable or after the read.
-std::optional<Bytes> readOfferedType(WaylandConnection& connection, wl_proxy* offer,
-                                     const std::string& type, std::int64_t maxLength,
-                                     const WaylandCaptureLimits& limits, ReadBudget& budget,
-                                     WakeDescriptors wake,
-                                     const std::function<bool()>& stillCurrent) {
-  if (budget.unanswered || Clock::now() >= budget.deadline || !stillCurrent()) return std::nullopt;
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
-    kLogger.error("Cannot make a pipe to read the clipboard");
-    return std::nullopt;
-  }
-  FileDescriptor readEnd(ends[0]);
-  // Only our end is non-blocking: on a non-blocking write end, an owner that writes its data in
-  // one call (Qt's does) writes 64 KiB and loses the rest without an error.
-  fcntl(readEnd.get(), F_SETFL, fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);
-  {
-    FileDescriptor writeEnd(ends[1]);
-    DataControl::receive(offer, type, writeEnd.get());
-    connection.flush();
-  }  // ours closed: the pipe ends when the owner closes its copy
-
-  Bytes::MallocBuffer buffer;
-  std::size_t size = 0;
-  std::size_t capacity = 0;
-  bool answered = false;
-  Clock::time_point waitUntil = std::min(budget.deadline, Clock::now() + limits.answerTimeout);
-  for (;;) {
-    // poll skips the negative descriptors.
-    pollfd descriptors[3] = {
-        {readEnd.get(), POLLIN, 0}, {wake.stop, POLLIN, 0}, {wake.change, POLLIN, 0}};
-    const int ready = poll(descriptors, 3, pollTimeoutUntil(waitUntil));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (descriptors[1].revents & POLLIN)) return std::nullopt;
-    if (descriptors[2].revents & POLLIN) {
-      std::uint64_t notices = 0;
-      [[maybe_unused]] const ssize_t taken = ::read(wake.change, &notices, sizeof notices);
-      if (!stillCurrent()) return std::nullopt;
-      if (!(descriptors[0].revents & (POLLIN | POLLHUP))) continue;  // an earlier change's
-    }
-    if (ready == 0) {
-      if (!answered) {
-        budget.unanswered = true;
-        kLogger.info("The clipboard's owner did not answer for \"" + type + "\"; skipped");
-      }
-      return std::nullopt;
-    }
-    if (capacity - size < kReadChunk) {
-      capacity = std::max(capacity * 2, std::max(kFirstBuffer, size + kReadChunk));
-      auto* grown = static_cast<std::uint8_t*>(std::realloc(buffer.get(), capacity));
-      if (!grown) return std::nullopt;
-      [[maybe_unused]] auto* old = buffer.release();
-      buffer.reset(grown);
-    }
-    const ssize_t n = read(readEnd.get(), buffer.get() + size, capacity - size);
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      return std::nullopt;
-    }
-    answered = true;
-    if (n == 0) break;
-    size += static_cast<std::size_t>(n);
-    // Past the limit the data is dropped; closing the pipe tells the owner to stop.
-    if (static_cast<std::int64_t>(size) > maxLength) return std::nullopt;
-    waitUntil = std::min(budget.deadline, Clock::now() + limits.stallTimeout);
-  }
-  // A newer selection leaves the old offer without an owner, whose read ends empty at once.
-  if (!stillCurrent()) return std::nullopt;
-  return Bytes(std::move(buffer), size);
-}
-
 class WaylandPasteboard::Item : public PasteboardItem {
  public:
   Item(WaylandConnection& connection, std::shared_ptr<Offer> offer,
@@ -185,8 +97,13 @@ class WaylandPasteboard::Item : public PasteboardItem {
     if (std::find(offer_->types.begin(), offer_->types.end(), type) == offer_->types.end()) {
       return std::nullopt;
     }
-    return readOfferedType(connection_, offer_->proxy, type, maxLength, limits_, *budget_, wake_,
-                           stillCurrent_);
+    return readThroughPipe(
+        [&](int writeEnd) {
+          DataControl::receive(offer_->proxy, type, writeEnd);
+          close(writeEnd);
+          connection_.flush();
+        },
+        type, maxLength, limits_, *budget_, wake_, stillCurrent_);
   }
 
  private:
