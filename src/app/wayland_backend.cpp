@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/linux/portal_hotkey_service.h"
 #include "platform/log.h"
 #include "platform/wayland/sway_hotkey_service.h"
 #include "platform/wayland/sway_ipc.h"
@@ -17,7 +18,6 @@
 #include "platform/wayland/wayland_keyboard_layout.h"
 #include "platform/wayland/wayland_pasteboard.h"
 #include "platform/wayland/wayland_workspace.h"
-#include "ui/portal_hotkey_service.h"
 #include "ui/qt_fd_watcher.h"
 
 namespace ravelstash {

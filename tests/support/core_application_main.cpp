@@ -1,5 +1,5 @@
-// The GNOME tests run inside scripts/headless-gnome, with one QCoreApplication for the D-Bus
-// client's event loop.
+// The main of the tests of Qt-based platform code: one QCoreApplication for the event loop of
+// the D-Bus clients, created before any test.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ui/portal_hotkey_service.h"
+#include "platform/linux/portal_hotkey_service.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
