@@ -26,6 +26,7 @@ const INTERFACE_XML = `
       <arg type="u" name="selection"/>
       <arg type="t" name="serial"/>
       <arg type="as" name="types"/>
+      <arg type="b" name="kept"/>
     </signal>
     <method name="Read">
       <arg direction="in" type="u" name="selection"/>
@@ -60,6 +61,13 @@ var RavelstashService = class {
         this._reads = new Set();  // the cancellables of reads under way
         this._allowed = new Set();  // unique bus names found to be Ravelstash
         this._watcher = null;
+        this._owners = new Map();  // our selection number -> its owner (a Meta.SelectionSource)
+        this._ownSources = new WeakSet();  // the owners SetSelection made
+        this._pending = new Set();  // selections whose change is yet to be told
+        this._idleId = 0;
+        // What either selection holds now is readable as a change of its own.
+        for (const selection of [0, 1])
+            this._current.set(selection, ++this._serial);
 
         // Typing the paste keystroke needs a keyboard of the shell's; one made now and kept also
         // gives a seat without one (a headless session) a keyboard, which Wayland clients need to
@@ -68,7 +76,7 @@ var RavelstashService = class {
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
 
         this._ownerChangedId = this._selection.connect('owner-changed',
-            (_selection, type) => this._onOwnerChanged(type));
+            (_selection, type, source) => this._onOwnerChanged(type, source));
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
         this._object.export(Gio.DBus.session, OBJECT_PATH);
         this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, BUS_NAME,
@@ -76,6 +84,8 @@ var RavelstashService = class {
     }
 
     destroy() {
+        if (this._idleId)
+            GLib.source_remove(this._idleId);
         Gio.bus_unown_name(this._nameId);
         this._object.unexport();
         this._selection.disconnect(this._ownerChangedId);
@@ -87,25 +97,52 @@ var RavelstashService = class {
         this._keyboard = null;
     }
 
-    _onOwnerChanged(type) {
+    _onOwnerChanged(type, source) {
         const selection = type === Meta.SelectionType.SELECTION_CLIPBOARD ? 0
             : type === Meta.SelectionType.SELECTION_PRIMARY ? 1 : null;
         if (selection === null)
             return;  // drag and drop
         this._serial++;
         this._current.set(selection, this._serial);
+        // When an owner quits, Mutter makes its own copy the owner from inside the emission that
+        // says the owner went: the inner emission may come first, and the outer one's empty owner
+        // is stale by then.
+        if (source !== null || this._selection.get_mimetypes(type).length === 0)
+            this._owners.set(selection, source);
         // A newer content ends the reads of the older one at once.
         for (const cancellable of this._reads)
             cancellable.cancel();
         this._reads.clear();
+        // Told once the emissions are over, as the state they left.
+        this._pending.add(selection);
+        if (!this._idleId) {
+            this._idleId = GLib.idle_add(GLib.PRIORITY_DEFAULT, () => {
+                this._idleId = 0;
+                this._tellChanges();
+                return GLib.SOURCE_REMOVE;
+            });
+        }
+    }
+
+    _tellChanges() {
+        const pending = [...this._pending];
+        this._pending.clear();
         if (this._watcher === null)
             return;
-        // Mutter lists an owner's types last first (it prepends each as it comes), and keeps a
-        // type offered twice twice.
-        const types = [...new Set(this._selection.get_mimetypes(type).reverse())];
-        // To the watcher alone: other programs learn nothing of the clipboard from us.
-        Gio.DBus.session.emit_signal(this._watcher, OBJECT_PATH, INTERFACE, 'SelectionChanged',
-            new GLib.Variant('(utas)', [selection, this._serial, types]));
+        for (const selection of pending) {
+            const type = metaSelection(selection);
+            // Mutter lists an owner's types last first (it prepends each as it comes), and keeps
+            // a type offered twice twice.
+            const types = [...new Set(this._selection.get_mimetypes(type).reverse())];
+            // Mutter's own copy of one type of what an owner that quit offered.
+            const owner = this._owners.get(selection) ?? null;
+            const kept = owner instanceof Meta.SelectionSourceMemory &&
+                !this._ownSources.has(owner);
+            // To the watcher alone: other programs learn nothing of the clipboard from us.
+            Gio.DBus.session.emit_signal(this._watcher, OBJECT_PATH, INTERFACE,
+                'SelectionChanged', new GLib.Variant('(utasb)',
+                    [selection, this._current.get(selection) ?? 0, types, kept]));
+        }
     }
 
     // Calls `then` once the caller is known to be the allowed executable, else refuses it and
@@ -141,9 +178,10 @@ var RavelstashService = class {
         this._checkCaller(invocation, () => {
             this._watcher = invocation.get_sender();
             invocation.return_value(new GLib.Variant('(u)', [VERSION]));
-            // Where the clipboard stands now, as if it had just changed.
-            for (const selection of [0, 1])
-                this._onOwnerChanged(metaSelection(selection));
+            // Where the clipboard stands now.
+            this._pending.add(0);
+            this._pending.add(1);
+            this._tellChanges();
         });
     }
 
@@ -200,6 +238,7 @@ var RavelstashService = class {
                 return;
             }
             const source = Meta.SelectionSourceMemory.new(mimeType, new GLib.Bytes(data));
+            this._ownSources.add(source);
             // Mutter tells of the new owner at once: the serial is this change's.
             this._selection.set_owner(type, source);
             invocation.return_value(new GLib.Variant('(t)', [this._serial]));

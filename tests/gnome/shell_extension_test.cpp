@@ -128,6 +128,9 @@ TEST_F(ShellExtensionTest, EveryChangeComesWithTheOwnersTypesAndReadsAreByteForB
   second.stop();
   const auto left = nextChange(before);
   EXPECT_GT(left.serial, text.serial);
+  EXPECT_TRUE(left.kept);
+  EXPECT_EQ(read(left, left.types.empty() ? "" : left.types.front()), "caf\xc3\xa9");
+  EXPECT_FALSE(text.kept);
 }
 
 TEST_F(ShellExtensionTest, NewerChangeEndsAReadAtOnce) {

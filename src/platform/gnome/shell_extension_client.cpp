@@ -82,10 +82,11 @@ ShellExtensionClient::~ShellExtensionClient() {
 
 void ShellExtensionClient::onSelectionChanged(const QDBusMessage& message) {
   const QList<QVariant> arguments = message.arguments();
-  if (arguments.size() != 3) return;
+  if (arguments.size() != 4) return;
   const std::uint32_t selection = arguments[0].toUInt();
   if (selection > 1) return;
-  Change change{static_cast<Selection>(selection), arguments[1].toULongLong(), {}};
+  Change change{
+      static_cast<Selection>(selection), arguments[1].toULongLong(), {}, arguments[3].toBool()};
   for (const QString& type : arguments[2].toStringList()) {
     change.types.push_back(type.toStdString());
   }

@@ -22,11 +22,13 @@ class ShellExtensionClient : public QObject {
   enum class Selection : std::uint32_t { clipboard = 0, primary = 1 };
 
   // One change of a selection: the extension counts the changes of both in `serial`; `types` in
-  // the owner's order, empty when the selection is empty.
+  // the owner's order, empty when the selection is empty. `kept`: the owner quit, and what is
+  // offered is the shell's own copy of one of its types.
   struct Change {
     Selection selection = Selection::clipboard;
     std::uint64_t serial = 0;
     std::vector<std::string> types;
+    bool kept = false;
   };
   using ChangeHandler = std::function<void(const Change&)>;
 
