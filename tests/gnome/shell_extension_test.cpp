@@ -57,8 +57,12 @@ class ShellExtensionTest : public ::testing::Test {
         [this](const ShellExtensionClient::Change& change) { changes_.push_back(change); },
         problem);
     ASSERT_NE(client_, nullptr) << ShellExtensionClient::describe(problem);
-    // The state of both selections comes first.
+    // The state of both selections comes first; what an earlier test left behind (Mutter's copy
+    // of its content) may still be on its way.
     ASSERT_TRUE(runUntil([&] { return changes_.size() >= 2; }));
+    const auto until = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    changes_.clear();
   }
 
   // The newest change of the clipboard once one more came than `before`.

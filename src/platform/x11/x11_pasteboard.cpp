@@ -249,4 +249,6 @@ bool X11Pasteboard::offerClipboardAsPrimary() {
   return owned;
 }
 
+bool X11Pasteboard::ownsClipboard() const { return owner_.owns(); }
+
 }  // namespace ravelstash

@@ -76,6 +76,8 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   // Owns PRIMARY with the entry we serve as CLIPBOARD. XFixes reports of PRIMARY are not
   // watched, so this is no change.
   bool offerClipboardAsPrimary() override;
+  // Whether this program owns the clipboard, as of the events handled so far.
+  bool ownsClipboard() const;
 
  private:
   class Reader;
