@@ -139,10 +139,11 @@ BackendChoice chooseBackend(const SessionEnvironment& environment, BackendPrefer
   }
 
   if (isGnome(environment.currentDesktop)) {
-    return refuse(
-        "GNOME's Wayland session lets no program but the shell watch the clipboard: log in to a "
-        "\"GNOME on Xorg\" session, or start Ravelstash with --backend x11 to watch through "
-        "XWayland, missing copies made in Wayland windows.");
+    // Whether the extension answers is known once the session bus is reached.
+    BackendChoice choice;
+    choice.backend = Backend::gnome;
+    choice.qtPlatform = environment.waylandDisplay.empty() ? "xcb" : "wayland";
+    return choice;
   }
   const std::string compositor =
       environment.currentDesktop.empty()

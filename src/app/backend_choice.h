@@ -9,7 +9,9 @@
 
 namespace ravelstash {
 
-enum class Backend { wayland, x11 };
+// GNOME's Wayland session gives the clipboard to no program but the shell: there the clipboard
+// goes through Ravelstash's GNOME Shell extension, the rest as on other Wayland compositors.
+enum class Backend { wayland, gnome, x11 };
 
 // What the user asked for: `automatic` leaves it to the session.
 enum class BackendPreference { automatic, wayland, x11 };

@@ -223,11 +223,14 @@ int main(int argc, char** argv) {
 
   // Destroyed before the QApplication, whose event loop watches its descriptors.
   std::unique_ptr<PlatformBackend> backend;
+  // A compositor that goes takes the program's windows with it: end as a signal would.
+  const auto lost = [] { QCoreApplication::exit(1); };
   if (x11) {
     backend = X11Backend::start(*x11);
+  } else if (*choice.backend == Backend::gnome) {
+    backend = WaylandBackend::startGnome(*wayland, lost);
   } else {
-    // A compositor that goes takes the program's windows with it: end as a signal would.
-    backend = WaylandBackend::start(*wayland, [] { QCoreApplication::exit(1); });
+    backend = WaylandBackend::start(*wayland, lost);
   }
   if (!backend) return 1;
   const BackendServices platform = backend->services();

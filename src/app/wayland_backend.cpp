@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gnome/gnome_pasteboard.h"
 #include "platform/linux/portal_hotkey_service.h"
 #include "platform/log.h"
 #include "platform/wayland/sway_hotkey_service.h"
@@ -18,6 +19,7 @@
 #include "platform/wayland/wayland_keyboard_layout.h"
 #include "platform/wayland/wayland_pasteboard.h"
 #include "platform/wayland/wayland_workspace.h"
+#include "platform/x11/x11_pasteboard.h"
 #include "ui/qt_fd_watcher.h"
 
 namespace ravelstash {
@@ -83,15 +85,48 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
   }
   kLog.info(std::string("Clipboard: Wayland, ") + pasteboard->protocolName());
   placePanelAtPointerInSway();
-  connection.onLost = [lost = std::move(lost)] {
-    kLog.error("The connection to the Wayland compositor broke; Ravelstash ends with it");
-    if (lost) lost();
-  };
-  return std::unique_ptr<WaylandBackend>(new WaylandBackend(connection, std::move(pasteboard)));
+  WaylandPasteboard* wayland = pasteboard.get();
+  std::unique_ptr<WaylandBackend> backend(
+      new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
+  // The pasteboard handles the whole connection: its own events and the keyboard's.
+  backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+      wayland->fileDescriptor(), [wayland] { wayland->processEvents(); }));
+  backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+      wayland->captureDescriptor(), [wayland] { wayland->deliverCaptures(); }));
+  return backend;
+}
+
+std::unique_ptr<WaylandBackend> WaylandBackend::startGnome(WaylandConnection& connection,
+                                                           std::function<void()> lost) {
+  // Every type of an entry goes back through Xwayland, which GNOME starts for X11 programs.
+  std::unique_ptr<X11Pasteboard> x11;
+  if (std::getenv("DISPLAY") != nullptr) x11 = X11Pasteboard::open("");
+  ShellExtensionClient::Problem problem{};
+  auto pasteboard =
+      GnomePasteboard::open(QDBusConnection::sessionBus(), std::move(x11), {}, problem);
+  if (!pasteboard) {
+    const std::string sentence = ShellExtensionClient::describe(problem);
+    kLog.error(sentence);
+    std::fprintf(stderr, "ravelstash: %s\n", sentence.c_str());
+    return nullptr;
+  }
+  kLog.info("Clipboard: GNOME Shell, through Ravelstash's extension");
+  GnomePasteboard* gnome = pasteboard.get();
+  std::unique_ptr<WaylandBackend> backend(
+      new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
+  backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+      connection.fileDescriptor(), [&connection] { connection.processEvents(); }));
+  backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+      gnome->captureDescriptor(), [gnome] { gnome->deliverCaptures(); }));
+  if (X11Pasteboard* x11Pasteboard = gnome->x11()) {
+    backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+        x11Pasteboard->fileDescriptor(), [x11Pasteboard] { x11Pasteboard->processEvents(); }));
+  }
+  return backend;
 }
 
 WaylandBackend::WaylandBackend(WaylandConnection& connection,
-                               std::unique_ptr<WaylandPasteboard> pasteboard)
+                               std::unique_ptr<Pasteboard> pasteboard, std::function<void()> lost)
     : connection_(connection),
       pasteboard_(std::move(pasteboard)),
       layout_(std::make_unique<WaylandKeyboardLayout>(connection)),
@@ -99,16 +134,15 @@ WaylandBackend::WaylandBackend(WaylandConnection& connection,
       // A connection of its own: a compositor that refuses the virtual keyboard ends the
       // connection that asked for it.
       input_(std::make_unique<WaylandInputSynthesizer>("")),
-      workspace_(std::make_unique<WaylandWorkspace>(connection)),
-      // One descriptor for the whole connection: the pasteboard's events and the keyboard's.
-      events_(std::make_unique<QtFdWatcher>(pasteboard_->fileDescriptor(),
-                                            [this] { pasteboard_->processEvents(); })),
-      captures_(std::make_unique<QtFdWatcher>(pasteboard_->captureDescriptor(),
-                                              [this] { pasteboard_->deliverCaptures(); })) {}
+      workspace_(std::make_unique<WaylandWorkspace>(connection)) {
+  connection.onLost = [lost = std::move(lost)] {
+    kLog.error("The connection to the Wayland compositor broke; Ravelstash ends with it");
+    if (lost) lost();
+  };
+}
 
 WaylandBackend::~WaylandBackend() {
-  captures_.reset();
-  events_.reset();
+  watchers_.clear();
   connection_.onLost = nullptr;
   workspace_.reset();
   input_.reset();

@@ -1,20 +1,22 @@
-// WaylandBackend: the clipboard of a Wayland seat through data-control, and the shortcut, the
-// keyboard and the other windows as far as the compositor lets a client reach them.
+// WaylandBackend: the clipboard of a Wayland seat through data-control (or, in GNOME's session,
+// through Ravelstash's GNOME Shell extension), and the shortcut, the keyboard and the other
+// windows as far as the compositor lets a client reach them.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/platform_backend.h"
 
 namespace ravelstash {
 
 class HotkeyService;
+class Pasteboard;
 class QtFdWatcher;
 class WaylandConnection;
 class WaylandInputSynthesizer;
 class WaylandKeyboardLayout;
-class WaylandPasteboard;
 class WaylandWorkspace;
 
 class WaylandBackend : public PlatformBackend {
@@ -24,21 +26,27 @@ class WaylandBackend : public PlatformBackend {
   // goes. Null, said on stderr and in the log, without data-control.
   static std::unique_ptr<WaylandBackend> start(WaylandConnection& connection,
                                                std::function<void()> lost);
+  // In GNOME's session: the same, the clipboard through the extension and, for writing,
+  // Xwayland. Null, with one sentence on stderr and in the log, when the extension does not
+  // serve this program.
+  static std::unique_ptr<WaylandBackend> startGnome(WaylandConnection& connection,
+                                                    std::function<void()> lost);
   ~WaylandBackend() override;
 
   BackendServices services() override;
 
  private:
-  WaylandBackend(WaylandConnection& connection, std::unique_ptr<WaylandPasteboard> pasteboard);
+  WaylandBackend(WaylandConnection& connection, std::unique_ptr<Pasteboard> pasteboard,
+                 std::function<void()> lost);
 
   WaylandConnection& connection_;
-  std::unique_ptr<WaylandPasteboard> pasteboard_;
+  std::unique_ptr<Pasteboard> pasteboard_;
   std::unique_ptr<WaylandKeyboardLayout> layout_;
   std::unique_ptr<HotkeyService> hotkeys_;
   std::unique_ptr<WaylandInputSynthesizer> input_;
   std::unique_ptr<WaylandWorkspace> workspace_;
-  std::unique_ptr<QtFdWatcher> events_;
-  std::unique_ptr<QtFdWatcher> captures_;
+  // The descriptors of the connection and the pasteboard, watched on Qt's event loop.
+  std::vector<std::unique_ptr<QtFdWatcher>> watchers_;
 };
 
 }  // namespace ravelstash

@@ -56,6 +56,10 @@ TEST(BackendChoice, PicksTheBackendTheSessionAndTheUserAllow) {
        Backend::x11, "", "xcb", "WAYLAND_DISPLAY is not set"},
       {"inherited socket, windows on X", kSocketAndX11, kAuto, kWlr, Backend::wayland,
        "wlr-data-control-unstable-v1", "xcb", "Only WAYLAND_SOCKET is set"},
+      {"GNOME, through the shell's extension", kGnome, kAuto, kNoDataControl, Backend::gnome, "",
+       "wayland", ""},
+      {"GNOME, wayland chosen", kGnome, kWayland, kNoDataControl, Backend::gnome, "", "wayland",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,14 +88,6 @@ TEST(BackendChoice, RefusesWithOneSentenceWhereItCannotWatch) {
     std::optional<WaylandProbe> probe;
     std::string refusal;
   } cases[] = {
-      {"GNOME", kGnome, kAuto, PreferenceSource::none, kNoDataControl,
-       "GNOME's Wayland session lets no program but the shell watch the clipboard: log in to a "
-       "\"GNOME on Xorg\" session, or start Ravelstash with --backend x11 to watch through "
-       "XWayland, missing copies made in Wayland windows."},
-      {"GNOME, wayland chosen", kGnome, kWayland, PreferenceSource::settingsFile, kNoDataControl,
-       "GNOME's Wayland session lets no program but the shell watch the clipboard: log in to a "
-       "\"GNOME on Xorg\" session, or start Ravelstash with --backend x11 to watch through "
-       "XWayland, missing copies made in Wayland windows."},
       {"another compositor", kSwayWithXWayland, kAuto, PreferenceSource::none, kNoDataControl,
        "This Wayland compositor (sway) offers neither ext-data-control-v1 nor "
        "wlr-data-control-unstable-v1, through which a program watches the clipboard: start "

@@ -33,13 +33,13 @@ std::string ShellExtensionClient::describe(Problem problem) {
   switch (problem) {
     case Problem::notRunning:
       return "Ravelstash's GNOME Shell extension is not running: enable it with "
-             "'gnome-extensions enable ravelstash@ravelstash.github.io' and log out and in again";
+             "'gnome-extensions enable ravelstash@ravelstash.github.io' and log out and in again.";
     case Problem::refused:
       return "Ravelstash's GNOME Shell extension refused this program: it answers only the "
-             "Ravelstash it was installed with";
+             "Ravelstash it was installed with.";
     case Problem::otherVersion:
       return "Ravelstash's GNOME Shell extension is from another release of Ravelstash: log out "
-             "and in again after updating, so that the shell loads the installed one";
+             "and in again after updating, so that the shell loads the installed one.";
   }
   return {};
 }

@@ -563,11 +563,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WaylandWithoutCompositor", "-u WAYLAND_DISPLAY", "--backend wayland",
                 "Wayland was chosen (--backend wayland), but WAYLAND_DISPLAY is not set, so "
                 "there is no Wayland compositor to connect to."},
-        Refusal{"GnomeWithoutDataControl", "WAYLAND_DISPLAY=SEAT_ONLY XDG_CURRENT_DESKTOP=GNOME",
+        Refusal{"GnomeWithoutItsExtension", "WAYLAND_DISPLAY=SEAT_ONLY XDG_CURRENT_DESKTOP=GNOME",
                 "--backend auto",
-                "GNOME's Wayland session lets no program but the shell watch the clipboard: log "
-                "in to a \"GNOME on Xorg\" session, or start Ravelstash with --backend x11 to "
-                "watch through XWayland, missing copies made in Wayland windows."},
+                "Ravelstash's GNOME Shell extension is not running: enable it with "
+                "'gnome-extensions enable ravelstash@ravelstash.github.io' and log out and in "
+                "again."},
         Refusal{"OtherCompositorWithoutDataControl",
                 "WAYLAND_DISPLAY=SEAT_ONLY XDG_CURRENT_DESKTOP=labwc", "--backend wayland",
                 "This Wayland compositor (labwc) offers neither ext-data-control-v1 nor "

@@ -1,0 +1,140 @@
+// The whole program in GNOME's Wayland session, run inside scripts/headless-gnome with the
+// extension built for it: copies of Wayland and X11 programs recorded byte for byte, marked ones
+// not, a silent owner holding up nothing, a copy outliving the program that made it, and without
+// the extension one sentence saying what to do.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/program_helpers.h"
+#include "support/image_fixtures.h"
+#include "support/temp_dir.h"
+#include "support/test_bytes.h"
+#include "x11/child_process.h"
+
+namespace ravelstash::testing {
+namespace {
+
+constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+class GnomeProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run through scripts/headless-gnome";
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    // A settings file of each test's own.
+    setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+  }
+
+  void TearDown() override {
+    if (program_ && !program_->exitStatus()) {
+      run(RS_PROGRAM_PATH " --quit >/dev/null 2>&1");
+      EXPECT_TRUE(waitUntil([&] { return program_->exitStatus().has_value(); }));
+      EXPECT_EQ(program_->exitStatus(), 0) << program_->output();
+    }
+  }
+
+  // The program under a terminal of its own, so that its log lines reach us.
+  ChildProcess& startProgram() {
+    program_.emplace(std::vector<std::string>{"script", "-qfec", RS_PROGRAM_PATH, "/dev/null"});
+    EXPECT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
+    return *program_;
+  }
+
+  // Copies `bytes` as `type` with wl-copy, serving until the returned process ends, and waits
+  // until the program has looked at it (recorded it or not).
+  ChildProcess copy(const std::string& type, const std::string& bytes,
+                    std::string_view logged = kCaptured) {
+    const std::size_t before = count(program_->output(), logged);
+    const std::string file = writeFileIn(dir_.path().string(), "copied", bytes);
+    ChildProcess copier({"sh", "-c", "exec wl-copy --foreground -t \"$0\" <\"$1\"", type, file},
+                        true);
+    EXPECT_TRUE(waitUntil([&] {
+      program_->readAvailable();
+      return count(program_->output(), logged) > before;
+    })) << program_->output();
+    return copier;
+  }
+
+  std::string paste(const std::string& type) {
+    ChildProcess reader({"wl-paste", "-n", "-t", type}, true);
+    waitUntil([&] { return !reader.readAvailable(); });
+    return reader.output();
+  }
+
+  TempDir dir_;
+  std::optional<ChildProcess> program_;
+};
+
+TEST_F(GnomeProgramTest, RecordsCopiesByteForByteButNotMarkedOnes) {
+  ChildProcess& program = startProgram();
+  EXPECT_TRUE(containsLine(program, "Clipboard: GNOME Shell, through Ravelstash's extension"));
+  const auto encoded = fixtures::png(40, 30);
+  const std::string png(encoded.begin(), encoded.end());
+  const std::string blob = randomBytes(3 << 20, 31);
+  copy("image/png", png);
+  EXPECT_TRUE(containsLine(program, "Captured clipboard item, " + std::to_string(png.size())));
+  copy("application/x-ravelstash-test", blob);
+  EXPECT_TRUE(containsLine(program, "Captured clipboard item, " + std::to_string(blob.size())));
+
+  // A password manager on Xwayland marks its copy.
+  const std::size_t skipped = count(program.output(), "Skipping transient/concealed");
+  ChildProcess secret({RS_TEST_OWNER_PATH, "--text", "UTF8_STRING", "hunter2", "--text",
+                       "x-kde-passwordManagerHint", "secret"});
+  ASSERT_TRUE(secret.waitForLine("ready", kProgramWait));
+  EXPECT_TRUE(waitUntil([&] {
+    program.readAvailable();
+    return count(program.output(), "Skipping transient/concealed") > skipped;
+  })) << program.output();
+}
+
+TEST_F(GnomeProgramTest, SilentOwnerDoesNotHoldUpTheNextCopy) {
+  ChildProcess& program = startProgram();
+  ChildProcess silent({RS_TEST_OWNER_PATH, "--silent", "application/x-slow"});
+  ASSERT_TRUE(silent.waitForLine("ready", kProgramWait));
+  // Recorded long before the silent owner's 15 s are up.
+  const auto before = std::chrono::steady_clock::now();
+  copy("text/plain;charset=utf-8", "after the silent one");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+  EXPECT_TRUE(containsLine(program, "Captured clipboard item"));
+}
+
+TEST_F(GnomeProgramTest, CopyOutlivesTheProgramThatMadeIt) {
+  ChildProcess& program = startProgram();
+  const std::string blob = randomBytes(1 << 20, 32);
+  {
+    ChildProcess copier = copy("application/x-ravelstash-test", blob);
+  }  // wl-copy ends with the object
+  EXPECT_TRUE(waitFor(program, "Kept the clipboard content of a program that quit"))
+      << program.output();
+  const std::string kept = paste("application/x-ravelstash-test");
+  EXPECT_EQ(kept.size(), blob.size());
+  EXPECT_TRUE(kept == blob);
+  EXPECT_EQ(count(program.output(), std::string(kCaptured)), 1u)
+      << "keeping it records nothing new";
+}
+
+TEST_F(GnomeProgramTest, WithoutTheExtensionItSaysWhatToDoAndFails) {
+  // As in a session where the extension is not enabled: nothing answers on the bus.
+  ChildProcess program(
+      {"sh", "-c",
+       "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus " RS_PROGRAM_PATH " 2>&1"});
+  ASSERT_TRUE(program.waitForExit(kProgramWait));
+  EXPECT_EQ(program.exitStatus(), 1);
+  program.readAvailable();
+  EXPECT_NE(program.output().find("ravelstash: Ravelstash's GNOME Shell extension is not running: "
+                                  "enable it with 'gnome-extensions enable "
+                                  "ravelstash@ravelstash.github.io' and log out and in again"),
+            std::string::npos)
+      << program.output();
+}
+
+}  // namespace
+}  // namespace ravelstash::testing
