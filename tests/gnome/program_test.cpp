@@ -4,6 +4,7 @@
 // the extension one sentence saying what to do.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -20,8 +21,59 @@ namespace ravelstash::testing {
 namespace {
 
 constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
+constexpr std::string_view kPanel = "Clipboard History";
 
 int run(const std::string& command) { return std::system(command.c_str()); }
+
+// What a command printed, stdout and stderr, once it ended.
+std::string outputOf(const std::string& command) {
+  ChildProcess process({"sh", "-c", command + " 2>&1"});
+  waitUntil([&] { return !process.readAvailable(); });
+  return process.output();
+}
+
+// A call to the tests' own extension (tests/gnome/test-extension): the user's hands and eyes.
+std::string testHands(const std::string& method, const std::string& arguments) {
+  return outputOf(
+      "gdbus call --session --dest io.github.ravelstash.ShellTests --object-path "
+      "/io/github/ravelstash/ShellTests --method io.github.ravelstash.ShellTests." +
+      method + " " + arguments);
+}
+
+struct WindowRect {
+  bool shown = false;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool focused = false;
+};
+
+WindowRect windowRect(std::string_view title) {
+  const std::string answer = testHands("WindowRect", "'" + std::string(title) + "'");
+  WindowRect rect;
+  char shown[8] = {}, focused[8] = {};
+  if (std::sscanf(answer.c_str(), "(%7[a-z], %d, %d, %d, %d, %7[a-z])", shown, &rect.x, &rect.y,
+                  &rect.width, &rect.height, focused) == 6) {
+    rect.shown = std::string_view(shown) == "true";
+    rect.focused = std::string_view(focused) == "true";
+  }
+  return rect;
+}
+
+void typeKeys(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "'" : ", '") + name + "'";
+  EXPECT_EQ(testHands("Keys", "\"[" + list + "]\""), "()\n");
+}
+
+// The window and a margin of the desktop around it, for people to look at.
+void screenshot(const WindowRect& rect, const std::string& name) {
+  constexpr int kMargin = 16;
+  EXPECT_EQ(
+      testHands("Screenshot",
+                std::to_string(rect.x - kMargin) + " " + std::to_string(rect.y - kMargin) + " " +
+                    std::to_string(rect.width + 2 * kMargin) + " " +
+                    std::to_string(rect.height + 2 * kMargin) + " " + RS_SCREENSHOT_DIR "/" + name),
+      "()\n");
+}
 
 class GnomeProgramTest : public ::testing::Test {
  protected:
@@ -119,6 +171,49 @@ TEST_F(GnomeProgramTest, CopyOutlivesTheProgramThatMadeIt) {
   EXPECT_TRUE(kept == blob);
   EXPECT_EQ(count(program.output(), std::string(kCaptured)), 1u)
       << "keeping it records nothing new";
+}
+
+TEST_F(GnomeProgramTest, ChosenEntryGoesBackWithEveryTypeByteForByte) {
+  ChildProcess& program = startProgram();
+  const std::string blob = randomBytes(1 << 20, 33);
+  const std::string blobFile = writeFileIn(dir_.path().string(), "blob", blob);
+  {
+    // An X11 program on Xwayland, with several types; it quits once the next copy comes.
+    const std::size_t before = count(program.output(), kCaptured);
+    ChildProcess owner({RS_TEST_OWNER_PATH, "--text", "text/plain;charset=utf-8", "earlier",
+                        "--file", "application/x-ravelstash-test", blobFile, "--text", "text/html",
+                        "<p>earlier</p>"});
+    ASSERT_TRUE(owner.waitForLine("ready", kProgramWait));
+    ASSERT_TRUE(waitUntil([&] {
+      program.readAvailable();
+      return count(program.output(), kCaptured) > before;
+    })) << program.output();
+    ChildProcess later = copy("text/plain;charset=utf-8", "later");
+  }
+
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).shown; }));
+  const WindowRect panel = windowRect(kPanel);
+  EXPECT_TRUE(waitUntil([] { return windowRect(kPanel).focused; })) << "the panel has the keyboard";
+  EXPECT_EQ(panel.width, 380);
+  screenshot(panel, "panel.png");
+  typeKeys({"Down", "Return"});
+  ASSERT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; })) << "choosing closes the panel";
+  EXPECT_TRUE(waitFor(program, "ravelstash[paste]")) << program.output();
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "earlier");
+  EXPECT_EQ(paste("text/html"), "<p>earlier</p>");
+  const std::string served = paste("application/x-ravelstash-test");
+  EXPECT_EQ(served.size(), blob.size());
+  EXPECT_TRUE(served == blob);
+
+  // Escape closes the panel and leaves the clipboard alone.
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; }));
+  typeKeys({"Down", "Escape"});
+  ASSERT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; }));
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "earlier");
+  program.readAvailable();
+  EXPECT_EQ(count(program.output(), std::string(kCaptured)), 2u) << "our write-back is no copy";
 }
 
 TEST_F(GnomeProgramTest, WithoutTheExtensionItSaysWhatToDoAndFails) {
