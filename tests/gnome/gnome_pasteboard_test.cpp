@@ -22,6 +22,7 @@
 #include "platform/gnome/gnome_pasteboard.h"
 #include "platform/linux/linux_decoders.h"
 #include "platform/linux/worker_thread.h"
+#include "platform/log.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "settings/settings.h"
 #include "support/fake_defaults_store.h"
@@ -31,6 +32,7 @@
 #include "support/fake_main_queue.h"
 #include "support/fake_workspace.h"
 #include "support/image_fixtures.h"
+#include "support/recording_log.h"
 #include "support/temp_dir.h"
 #include "support/test_bytes.h"
 #include "x11/child_process.h"
@@ -238,6 +240,42 @@ TEST_F(GnomePasteboardTest, WholeEntryComesBackWhenItsProgramQuits) {
   EXPECT_EQ(paste("application/x-ravelstash-test"), "all of it");
   settle();
   EXPECT_EQ(entries(), before) << "Mutter's copy is no entry of its own";
+}
+
+// Without Xwayland the extension sets the clipboard, one type only: the entry's first, and the
+// log says what was left out.
+TEST_F(GnomePasteboardTest, WithoutXwaylandTheFirstTypeGoesBackAndTheRestIsNamed) {
+  monitor_.reset();
+  pasteboard_.reset();
+  RecordingLog log;
+  setLogChannel(&log);
+  ShellExtensionClient::Problem problem{};
+  auto alone = GnomePasteboard::open(QDBusConnection::sessionBus(), nullptr, kLimits, problem);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_NE(log.find("No Xwayland to write the clipboard through"), nullptr);
+  const std::int64_t before = alone->changeCount();
+  alone->writeObjects({{{"text/html", Bytes(std::string("<b>first</b>"))},
+                        {"text/plain;charset=utf-8", Bytes(std::string("first"))}}});
+  EXPECT_EQ(alone->changeCount(), before + 1);
+  EXPECT_THAT(alone->types(), ElementsAre("text/html"));
+  // The shell serves it: no event of ours needs handling meanwhile.
+  const auto read = [](const std::vector<std::string>& argv) {
+    ChildProcess reader(argv, true);
+    const auto deadline = Clock::now() + kGenerous;
+    while (reader.readAvailable() && Clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return reader.output();
+  };
+  EXPECT_EQ(read({"wl-paste", "--list-types"}), "text/html\n");
+  EXPECT_EQ(read({"wl-paste", "-n", "-t", "text/html"}), "<b>first</b>");
+  EXPECT_NE(log.find("The clipboard took \"text/html\" only; 1 other types were left out"),
+            nullptr);
+  // The extension's news of that write is no change.
+  const auto until = Clock::now() + std::chrono::milliseconds(300);
+  while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(alone->changeCount(), before + 1);
+  setLogChannel(nullptr);
 }
 
 }  // namespace

@@ -152,6 +152,22 @@ TEST_F(ShellExtensionTest, NewerChangeEndsAReadAtOnce) {
   EXPECT_LT(got.size(), blob.size());
 }
 
+TEST_F(ShellExtensionTest, ClosingOurEndEndsTheReadAndTheShellGoesOn) {
+  const std::string blob = randomBytes(8 << 20, 13);
+  const std::size_t before = changes_.size();
+  ChildProcess first = copy("application/x-ravelstash-test", blob);
+  const auto change = nextChange(before);
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  client_->read(change.selection, change.serial, "application/x-ravelstash-test", ends[1]);
+  pollfd descriptor{ends[0], POLLIN, 0};
+  ASSERT_TRUE(runUntil([&] { return poll(&descriptor, 1, 0) > 0; })) << "the data began";
+  close(ends[0]);  // as when the data grows past what Ravelstash keeps
+  // The shell's write meets a closed pipe; it must end the transfer, not the shell.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+  EXPECT_TRUE(client_->set(Selection::clipboard, "text/plain", "still there"));
+}
+
 TEST_F(ShellExtensionTest, OurContentIsServedToOtherPrograms) {
   const std::size_t before = changes_.size();
   const auto serial = client_->set(Selection::clipboard, "text/plain;charset=utf-8", "ours");

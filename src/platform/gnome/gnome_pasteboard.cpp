@@ -134,7 +134,8 @@ GnomePasteboard::~GnomePasteboard() {
 
 bool GnomePasteboard::holdsOurs() const {
   if (!ownEntry_) return false;
-  return x11_ ? x11_->ownsClipboard() : ownSerial_ == serial_;
+  // Through the extension: until a newer change than our write's has been told.
+  return x11_ ? x11_->ownsClipboard() : ownSerial_ && serial_ <= *ownSerial_;
 }
 
 void GnomePasteboard::onChange(const ShellExtensionClient::Change& change) {
