@@ -43,6 +43,12 @@ bool visibleWindow(const std::string& name) {
              ("xdotool search --onlyvisible --name '^" + name + "$' >/dev/null 2>&1").c_str()) == 0;
 }
 
+std::string outputOf(const std::string& command) {
+  ChildProcess process({"sh", "-c", command + " 2>&1"});
+  waitUntil([&] { return !process.readAvailable(); });
+  return process.output();
+}
+
 std::string readClipboard(const std::string& type) {
   std::vector<std::string> argv = {"xclip", "-o", "-selection", "clipboard"};
   if (!type.empty()) argv.insert(argv.end(), {"-t", type});

@@ -22,6 +22,8 @@ bool waitUntil(const std::function<bool()>& done);
 // How often `what` occurs in `text`.
 std::size_t count(const std::string& text, std::string_view what);
 bool visibleWindow(const std::string& name);
+// What a shell command printed, stdout and stderr, once it ended.
+std::string outputOf(const std::string& command);
 // The clipboard as `type`, as xclip reads it; its default type when empty.
 std::string readClipboard(const std::string& type = {});
 

@@ -25,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "settings/settings.h"
+#include "support/clipboard_entry.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_input_synthesizer.h"
 #include "support/fake_keyboard_layout.h"
@@ -41,23 +42,12 @@ namespace ravelstash::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Entry = std::vector<std::pair<std::string, std::string>>;
 using ::testing::ElementsAre;
 
 constexpr auto kGenerous = std::chrono::seconds(25);
 // Small enough for a silent owner to cost seconds.
 constexpr CaptureLimits kLimits{std::chrono::seconds(3), std::chrono::seconds(3),
                                 std::chrono::seconds(10)};
-
-// Type by type, naming the sizes rather than printing megabytes of bytes.
-void expectSameEntry(const Entry& got, const Entry& expected) {
-  ASSERT_EQ(got.size(), expected.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].first, expected[i].first);
-    EXPECT_EQ(got[i].second.size(), expected[i].second.size()) << expected[i].first;
-    EXPECT_TRUE(got[i].second == expected[i].second) << expected[i].first;
-  }
-}
 
 class GnomePasteboardTest : public ::testing::Test {
  protected:

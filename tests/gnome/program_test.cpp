@@ -25,13 +25,6 @@ constexpr std::string_view kPanel = "Clipboard History";
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
-// What a command printed, stdout and stderr, once it ended.
-std::string outputOf(const std::string& command) {
-  ChildProcess process({"sh", "-c", command + " 2>&1"});
-  waitUntil([&] { return !process.readAvailable(); });
-  return process.output();
-}
-
 // A call to the tests' own extension (tests/gnome/test-extension): the user's hands and eyes.
 std::string testHands(const std::string& method, const std::string& arguments) {
   return outputOf(

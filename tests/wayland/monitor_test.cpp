@@ -13,6 +13,7 @@
 #include "platform/linux/linux_decoders.h"
 #include "platform/linux/worker_thread.h"
 #include "settings/settings.h"
+#include "support/clipboard_entry.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_input_synthesizer.h"
 #include "support/fake_keyboard_layout.h"
@@ -24,18 +25,6 @@
 
 namespace ravelstash::testing {
 namespace {
-
-using Entry = std::vector<std::pair<std::string, std::string>>;
-
-// Type by type, naming the sizes rather than printing megabytes of bytes.
-void expectSameEntry(const Entry& got, const Entry& expected) {
-  ASSERT_EQ(got.size(), expected.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].first, expected[i].first);
-    EXPECT_EQ(got[i].second.size(), expected[i].second.size()) << expected[i].first;
-    EXPECT_TRUE(got[i].second == expected[i].second) << expected[i].first;
-  }
-}
 
 class MonitorTest : public WaylandFixture {
  protected:

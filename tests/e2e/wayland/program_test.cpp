@@ -50,13 +50,6 @@ constexpr std::string_view kPanel = "Clipboard History";
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
-// What a command printed, stdout and stderr, once it ended.
-std::string outputOf(const std::string& command) {
-  ChildProcess process({"sh", "-c", command + " 2>&1"});
-  waitUntil([&] { return !process.readAvailable(); });
-  return process.output();
-}
-
 void writeFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
