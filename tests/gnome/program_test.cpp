@@ -224,5 +224,21 @@ TEST_F(GnomeProgramTest, WithoutTheExtensionItSaysWhatToDoAndFails) {
       << program.output();
 }
 
+// Run with an extension that speaks another interface version, as after an update before the
+// next login.
+TEST(GnomeOtherRelease, ProgramSaysTheExtensionIsOfAnotherReleaseAndFails) {
+  setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+  const TempDir config;
+  setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  ChildProcess program({"sh", "-c", RS_PROGRAM_PATH " 2>&1"});
+  ASSERT_TRUE(program.waitForExit(kProgramWait));
+  EXPECT_EQ(program.exitStatus(), 1);
+  program.readAvailable();
+  EXPECT_NE(program.output().find("ravelstash: Ravelstash's GNOME Shell extension is from another "
+                                  "release of Ravelstash: log out and in again after updating"),
+            std::string::npos)
+      << program.output();
+}
+
 }  // namespace
 }  // namespace ravelstash::testing
