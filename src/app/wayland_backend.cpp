@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gnome/gnome_input.h"
 #include "platform/gnome/gnome_pasteboard.h"
 #include "platform/linux/portal_hotkey_service.h"
 #include "platform/log.h"
@@ -88,6 +89,10 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
   WaylandPasteboard* wayland = pasteboard.get();
   std::unique_ptr<WaylandBackend> backend(
       new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
+  // A connection of its own: a compositor that refuses the virtual keyboard ends the
+  // connection that asked for it.
+  backend->input_ = std::make_unique<WaylandInputSynthesizer>("");
+  backend->workspace_ = std::make_unique<WaylandWorkspace>(connection);
   // The pasteboard handles the whole connection: its own events and the keyboard's.
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
       wayland->fileDescriptor(), [wayland] { wayland->processEvents(); }));
@@ -114,6 +119,8 @@ std::unique_ptr<WaylandBackend> WaylandBackend::startGnome(WaylandConnection& co
   GnomePasteboard* gnome = pasteboard.get();
   std::unique_ptr<WaylandBackend> backend(
       new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
+  // The window in front and the paste keystroke go through the extension too.
+  backend->gnomeInput_ = std::make_unique<GnomeInput>(gnome->extension());
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
       connection.fileDescriptor(), [&connection] { connection.processEvents(); }));
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
@@ -130,11 +137,7 @@ WaylandBackend::WaylandBackend(WaylandConnection& connection,
     : connection_(connection),
       pasteboard_(std::move(pasteboard)),
       layout_(std::make_unique<WaylandKeyboardLayout>(connection)),
-      hotkeys_(makeHotkeyService(*layout_)),
-      // A connection of its own: a compositor that refuses the virtual keyboard ends the
-      // connection that asked for it.
-      input_(std::make_unique<WaylandInputSynthesizer>("")),
-      workspace_(std::make_unique<WaylandWorkspace>(connection)) {
+      hotkeys_(makeHotkeyService(*layout_)) {
   connection.onLost = [lost = std::move(lost)] {
     kLog.error("The connection to the Wayland compositor broke; Ravelstash ends with it");
     if (lost) lost();
@@ -144,6 +147,7 @@ WaylandBackend::WaylandBackend(WaylandConnection& connection,
 WaylandBackend::~WaylandBackend() {
   watchers_.clear();
   connection_.onLost = nullptr;
+  gnomeInput_.reset();
   workspace_.reset();
   input_.reset();
   hotkeys_.reset();
@@ -153,6 +157,7 @@ WaylandBackend::~WaylandBackend() {
 
 BackendServices WaylandBackend::services() {
   // Wayland compositors always composite; windows cannot ask to be on every desktop.
+  if (gnomeInput_) return {*pasteboard_, *layout_, *hotkeys_, *gnomeInput_, *gnomeInput_, true, {}};
   return {*pasteboard_, *layout_, *hotkeys_, *input_, *workspace_, true, {}};
 }
 

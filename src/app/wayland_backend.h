@@ -11,13 +11,14 @@
 
 namespace ravelstash {
 
+class GnomeInput;
 class HotkeyService;
+class InputSynthesizer;
 class Pasteboard;
 class QtFdWatcher;
 class WaylandConnection;
-class WaylandInputSynthesizer;
 class WaylandKeyboardLayout;
-class WaylandWorkspace;
+class Workspace;
 
 class WaylandBackend : public PlatformBackend {
  public:
@@ -43,8 +44,10 @@ class WaylandBackend : public PlatformBackend {
   std::unique_ptr<Pasteboard> pasteboard_;
   std::unique_ptr<WaylandKeyboardLayout> layout_;
   std::unique_ptr<HotkeyService> hotkeys_;
-  std::unique_ptr<WaylandInputSynthesizer> input_;
-  std::unique_ptr<WaylandWorkspace> workspace_;
+  // Typing and the other windows: the compositor's protocols, or in GNOME the extension.
+  std::unique_ptr<InputSynthesizer> input_;
+  std::unique_ptr<Workspace> workspace_;
+  std::unique_ptr<GnomeInput> gnomeInput_;
   // The descriptors of the connection and the pasteboard, watched on Qt's event loop.
   std::vector<std::unique_ptr<QtFdWatcher>> watchers_;
 };

@@ -209,6 +209,23 @@ TEST_F(GnomeProgramTest, ChosenEntryGoesBackWithEveryTypeByteForByte) {
   EXPECT_EQ(count(program.output(), std::string(kCaptured)), 2u) << "our write-back is no copy";
 }
 
+TEST_F(GnomeProgramTest, ChosenEntryIsPastedIntoTheWindowThatWasInFront) {
+  ChildProcess& program = startProgram();
+  EXPECT_FALSE(containsLine(program, "offers no virtual keyboard")) << program.output();
+  ChildProcess earlier = copy("text/plain;charset=utf-8", "pasted into Qt");
+  ChildProcess newer = copy("text/plain;charset=utf-8", "newer");
+  ChildProcess window({RS_QT_PASTE_WINDOW_PATH});
+  ASSERT_TRUE(window.waitForLine("focused", kProgramWait)) << window.output();
+
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; }));
+  typeKeys({"Down", "Return"});
+  // The window in front when the panel opened gets the keystroke, by its app id.
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+V into a window of class \"rs-paste-window\""))
+      << program.output();
+  EXPECT_TRUE(waitFor(window, "text: pasted into Qt")) << window.output();
+}
+
 TEST_F(GnomeProgramTest, WithoutTheExtensionItSaysWhatToDoAndFails) {
   // As in a session where the extension is not enabled: nothing answers on the bus.
   ChildProcess program(

@@ -42,6 +42,8 @@ class GnomePasteboard : public Pasteboard, public PasteboardContent {
 
   // Null without Xwayland.
   X11Pasteboard* x11() const { return x11_.get(); }
+  // The extension, for the other services that go through it.
+  ShellExtensionClient& extension() const { return *client_; }
   int captureDescriptor() const { return captureThread_.fileDescriptor(); }
   void deliverCaptures() { captureThread_.deliver(); }
 

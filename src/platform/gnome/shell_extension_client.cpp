@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusUnixFileDescriptor>
 #include <QStringList>
 
@@ -49,6 +50,7 @@ std::unique_ptr<ShellExtensionClient> ShellExtensionClient::connect(const QDBusC
                                                                     Problem& problem) {
   problem = Problem::notRunning;
   if (!bus.isConnected()) return nullptr;
+  qDBusRegisterMetaType<QList<uint>>();
   // Listening before the extension sends the current state, which it does right after answering.
   std::unique_ptr<ShellExtensionClient> client(new ShellExtensionClient(bus, std::move(changed)));
   const QDBusMessage answer =
@@ -116,6 +118,51 @@ std::optional<std::uint64_t> ShellExtensionClient::set(Selection selection, cons
     return std::nullopt;
   }
   return answer.arguments()[0].toULongLong();
+}
+
+std::uint64_t ShellExtensionClient::frontWindow() {
+  const QDBusMessage answer =
+      bus_.call(call(QStringLiteral("FrontWindow")), QDBus::Block, kAnswerTimeoutMs);
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) return 0;
+  return answer.arguments()[0].toULongLong();
+}
+
+std::optional<ShellExtensionClient::WindowInfo> ShellExtensionClient::windowInfo(
+    std::uint64_t window) {
+  QDBusMessage message = call(QStringLiteral("WindowInfo"));
+  message << static_cast<qulonglong>(window);
+  const QDBusMessage answer = bus_.call(message, QDBus::Block, kAnswerTimeoutMs);
+  const QList<QVariant> arguments = answer.arguments();
+  if (answer.type() != QDBusMessage::ReplyMessage || arguments.size() != 3 ||
+      !arguments[0].toBool()) {
+    return std::nullopt;
+  }
+  return WindowInfo{arguments[1].toBool(), arguments[2].toString().toStdString()};
+}
+
+void ShellExtensionClient::activate(std::uint64_t window) {
+  QDBusMessage message = call(QStringLiteral("Activate"));
+  message << static_cast<qulonglong>(window);
+  bus_.call(message, QDBus::Block, kAnswerTimeoutMs);
+}
+
+std::optional<std::uint32_t> ShellExtensionClient::modifiers() {
+  const QDBusMessage answer =
+      bus_.call(call(QStringLiteral("Modifiers")), QDBus::Block, kAnswerTimeoutMs);
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
+    return std::nullopt;
+  }
+  return answer.arguments()[0].toUInt();
+}
+
+bool ShellExtensionClient::keyStroke(std::uint16_t key,
+                                     const std::vector<std::uint16_t>& modifiers) {
+  QDBusMessage message = call(QStringLiteral("KeyStroke"));
+  QList<uint> held;
+  for (const std::uint16_t modifier : modifiers) held.push_back(modifier);
+  message << static_cast<uint>(key) << QVariant::fromValue(held);
+  const QDBusMessage answer = bus_.call(message, QDBus::Block, kAnswerTimeoutMs);
+  return answer.type() == QDBusMessage::ReplyMessage;
 }
 
 }  // namespace ravelstash

@@ -56,6 +56,20 @@ class ShellExtensionClient : public QObject {
   std::optional<std::uint64_t> set(Selection selection, const std::string& type,
                                    const std::string& data);
 
+  // The windows, named by the shell's id for them (0: none), and the keyboard. Each waits for the
+  // extension's answer, a bounded time; none when it gave none.
+  struct WindowInfo {
+    bool focused = false;
+    std::string windowClass;  // a Wayland window's app id
+  };
+  std::uint64_t frontWindow();
+  std::optional<WindowInfo> windowInfo(std::uint64_t window);
+  void activate(std::uint64_t window);
+  // The modifiers held now, as Clutter's mask.
+  std::optional<std::uint32_t> modifiers();
+  // Types the key at evdev code `key` with the keys `modifiers` (evdev codes) held around it.
+  bool keyStroke(std::uint16_t key, const std::vector<std::uint16_t>& modifiers);
+
  private slots:
   void onSelectionChanged(const QDBusMessage& message);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/input_synthesizer.h"
+
 namespace ravelstash {
 namespace {
 
@@ -154,6 +156,15 @@ std::optional<std::uint16_t> virtualFromEvdev(std::uint16_t evdevCode) {
   const auto found = std::ranges::find(kKeys, evdevCode, &EvdevKey::evdevCode);
   if (found == std::end(kKeys)) return std::nullopt;
   return found->virtualCode;
+}
+
+std::vector<std::uint16_t> evdevModifierKeys(std::uint32_t modifierFlags) {
+  std::vector<std::uint16_t> keys;
+  if (modifierFlags & modifier_flags::kCommand) keys.push_back(KEY_LEFTCTRL);
+  if (modifierFlags & modifier_flags::kShift) keys.push_back(KEY_LEFTSHIFT);
+  if (modifierFlags & modifier_flags::kOption) keys.push_back(KEY_LEFTALT);
+  if (modifierFlags & modifier_flags::kControl) keys.push_back(KEY_LEFTMETA);
+  return keys;
 }
 
 }  // namespace ravelstash

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace ravelstash {
 
@@ -23,5 +24,9 @@ std::optional<std::uint16_t> evdevFromVirtual(std::uint16_t virtualCode);
 
 // The stored virtual code of an evdev key; absent for keys the settings cannot name.
 std::optional<std::uint16_t> virtualFromEvdev(std::uint16_t evdevCode);
+
+// The left-hand modifier keys (evdev codes) that make `modifierFlags` (modifier_flags bits):
+// Ctrl, Shift, Alt, Super, in that order.
+std::vector<std::uint16_t> evdevModifierKeys(std::uint32_t modifierFlags);
 
 }  // namespace ravelstash

@@ -24,8 +24,6 @@ constexpr Logger kLogger{"paste"};
 
 // The fake-input version that has keyboard keys.
 constexpr std::uint32_t kFakeInputKeyboardVersion = 4;
-// evdev codes of the left-hand modifier keys.
-constexpr std::uint32_t kLeftCtrl = 29, kLeftShift = 42, kLeftAlt = 56, kLeftMeta = 125;
 
 std::uint32_t milliseconds() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -211,11 +209,7 @@ bool WaylandInputSynthesizer::strokeWithVirtualKeyboard(std::uint16_t evdev,
 
 bool WaylandInputSynthesizer::strokeWithFakeInput(std::uint16_t evdev,
                                                   std::uint32_t modifierFlags) {
-  std::vector<std::uint32_t> held;
-  if (modifierFlags & modifier_flags::kCommand) held.push_back(kLeftCtrl);
-  if (modifierFlags & modifier_flags::kShift) held.push_back(kLeftShift);
-  if (modifierFlags & modifier_flags::kOption) held.push_back(kLeftAlt);
-  if (modifierFlags & modifier_flags::kControl) held.push_back(kLeftMeta);
+  const std::vector<std::uint16_t> held = evdevModifierKeys(modifierFlags);
   for (const std::uint32_t key : held) {
     org_kde_kwin_fake_input_keyboard_key(fakeInput_, key, WL_KEYBOARD_KEY_STATE_PRESSED);
   }
