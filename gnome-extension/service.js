@@ -1,8 +1,10 @@
 // The clipboard of GNOME's Wayland session, served to Ravelstash over the session bus.
 //
-// Mutter gives no program but the shell the clipboard; this is the shell's side of what the
-// data-control protocol gives Ravelstash on other compositors: the offered types on every change,
-// one type read into a descriptor Ravelstash passes, and one type set. It answers the Ravelstash
+// Mutter gives no program but the shell the clipboard, the window in front or a way to type;
+// this is the shell's side of what data-control, foreign-toplevel and the virtual keyboard give
+// Ravelstash on other compositors: the offered types on every change, one type read into a
+// descriptor Ravelstash passes, one type set; the window with the keyboard, activating it, the
+// modifiers held, and a key stroke typed. It answers the Ravelstash
 // executable it was built for and no other program. Everything else is decided in Ravelstash.
 //
 // Shared by the extension's two forms (GNOME 43-44 and 45 and later), which differ only in how
@@ -33,6 +35,25 @@ const INTERFACE_XML = `
       <arg direction="in" type="t" name="serial"/>
       <arg direction="in" type="s" name="type"/>
       <arg direction="in" type="h" name="fd"/>
+    </method>
+    <method name="FrontWindow">
+      <arg direction="out" type="t" name="window"/>
+    </method>
+    <method name="WindowInfo">
+      <arg direction="in" type="t" name="window"/>
+      <arg direction="out" type="b" name="exists"/>
+      <arg direction="out" type="b" name="focused"/>
+      <arg direction="out" type="s" name="class"/>
+    </method>
+    <method name="Activate">
+      <arg direction="in" type="t" name="window"/>
+    </method>
+    <method name="Modifiers">
+      <arg direction="out" type="u" name="modifiers"/>
+    </method>
+    <method name="KeyStroke">
+      <arg direction="in" type="u" name="key"/>
+      <arg direction="in" type="au" name="modifiers"/>
     </method>
     <method name="SetSelection">
       <arg direction="in" type="u" name="selection"/>
@@ -225,6 +246,59 @@ var RavelstashService = class {
         }, () => {
             if (fd >= 0)
                 GLib.close(fd);
+        });
+    }
+
+    // Windows are named by Mutter's id for them; 0 is none.
+    _window(id) {
+        return global.get_window_actors().map(actor => actor.get_meta_window())
+            .find(window => window.get_id() === id) ?? null;
+    }
+
+    FrontWindowAsync(_parameters, invocation) {
+        this._checkCaller(invocation, () => {
+            const window = global.display.focus_window;
+            invocation.return_value(new GLib.Variant('(t)', [window ? window.get_id() : 0]));
+        });
+    }
+
+    WindowInfoAsync([id], invocation) {
+        this._checkCaller(invocation, () => {
+            const window = this._window(id);
+            // The WM class is a Wayland window's app id.
+            invocation.return_value(new GLib.Variant('(bbs)', window
+                ? [true, window.has_focus(), window.get_wm_class() ?? ''] : [false, false, '']));
+        });
+    }
+
+    ActivateAsync([id], invocation) {
+        this._checkCaller(invocation, () => {
+            this._window(id)?.activate(global.get_current_time());
+            invocation.return_value(null);
+        });
+    }
+
+    // The modifiers held now, in Clutter's mask.
+    ModifiersAsync(_parameters, invocation) {
+        this._checkCaller(invocation, () => {
+            const [, , modifiers] = global.get_pointer();
+            invocation.return_value(new GLib.Variant('(u)', [modifiers]));
+        });
+    }
+
+    // The key at evdev code `key`, down then up, with the modifier keys (evdev codes) held
+    // around it.
+    KeyStrokeAsync([key, modifiers], invocation) {
+        this._checkCaller(invocation, () => {
+            let time = GLib.get_monotonic_time();
+            const press = (code, state) => this._keyboard.notify_key(time++, code, state);
+            for (const modifier of modifiers)
+                press(modifier, Clutter.KeyState.PRESSED);
+            press(key, Clutter.KeyState.PRESSED);
+            press(key, Clutter.KeyState.RELEASED);
+            for (const modifier of [...modifiers].reverse())
+                press(modifier, Clutter.KeyState.RELEASED);
+            invocation.return_value(null);
         });
     }
 
