@@ -124,9 +124,11 @@ TEST_F(GnomeProgramTest, RecordsCopiesByteForByteButNotMarkedOnes) {
   const auto encoded = fixtures::png(40, 30);
   const std::string png(encoded.begin(), encoded.end());
   const std::string blob = randomBytes(3 << 20, 31);
-  copy("image/png", png);
+  // Each copy serves until the next takes its place: one that quits would be kept, by a write
+  // of ours that may come after the next copy.
+  ChildProcess pngCopy = copy("image/png", png);
   EXPECT_TRUE(containsLine(program, "Captured clipboard item, " + std::to_string(png.size())));
-  copy("application/x-ravelstash-test", blob);
+  ChildProcess blobCopy = copy("application/x-ravelstash-test", blob);
   EXPECT_TRUE(containsLine(program, "Captured clipboard item, " + std::to_string(blob.size())));
 
   // A password manager on Xwayland marks its copy.
@@ -181,8 +183,8 @@ TEST_F(GnomeProgramTest, ChosenEntryGoesBackWithEveryTypeByteForByte) {
       program.readAvailable();
       return count(program.output(), kCaptured) > before;
     })) << program.output();
-    ChildProcess later = copy("text/plain;charset=utf-8", "later");
   }
+  ChildProcess later = copy("text/plain;charset=utf-8", "later");
 
   ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
   ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).shown; }));
