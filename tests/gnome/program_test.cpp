@@ -172,6 +172,9 @@ TEST_F(GnomeProgramTest, ChosenEntryGoesBackWithEveryTypeByteForByte) {
   ChildProcess& program = startProgram();
   const std::string blob = randomBytes(1 << 20, 33);
   const std::string blobFile = writeFileIn(dir_.path().string(), "blob", blob);
+  // The later copy replaces the X11 program's while it runs: one that quit first would be kept,
+  // by a write of ours that may come after the later copy.
+  std::optional<ChildProcess> later;
   {
     // An X11 program on Xwayland, with several types; it quits once the next copy comes.
     const std::size_t before = count(program.output(), kCaptured);
@@ -183,8 +186,8 @@ TEST_F(GnomeProgramTest, ChosenEntryGoesBackWithEveryTypeByteForByte) {
       program.readAvailable();
       return count(program.output(), kCaptured) > before;
     })) << program.output();
+    later.emplace(copy("text/plain;charset=utf-8", "later"));
   }
-  ChildProcess later = copy("text/plain;charset=utf-8", "later");
 
   ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
   ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).shown; }));
