@@ -58,7 +58,9 @@ class GnomePasteboardTest : public ::testing::Test {
                                         kLimits, problem);
     ASSERT_NE(pasteboard_, nullptr) << ShellExtensionClient::describe(problem);
     ASSERT_NE(pasteboard_->x11(), nullptr);
-    settings_.keepClipboardContent = true;
+    // Keeping a copy whose program quit is a write of ours, which could take the clipboard from
+    // the copy a test makes next: only the test of keeping keeps.
+    settings_.keepClipboardContent = false;
     store_ = std::make_unique<HistoryStore>(settings_);
     monitor_ = std::make_unique<ClipboardMonitor>(*pasteboard_, *store_, settings_, queue_,
                                                   decoders_.all(), decoding_);
@@ -221,6 +223,7 @@ TEST_F(GnomePasteboardTest, WholeEntryComesBackWhenItsProgramQuits) {
   ChildProcess owner = x11Owner({"--text", "text/html", "<i>kept</i>", "--text", "UTF8_STRING",
                                  "kept", "--text", "application/x-ravelstash-test", "all of it"});
   ASSERT_TRUE(newestIs("text/html"));
+  settings_.keepClipboardContent = true;
   const std::size_t before = entries();
   owner.stop();
   // Mutter keeps one type of it; the whole entry replaces that.
