@@ -1,7 +1,7 @@
 
 class Extension {
     enable() {
-        this._service = new RavelstashService();
+        this._service = new RavelstashService(ExtensionUtils.getCurrentExtension().path);
     }
 
     disable() {

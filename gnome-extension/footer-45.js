@@ -1,7 +1,7 @@
 
 export default class RavelstashExtension extends Extension {
     enable() {
-        this._service = new RavelstashService();
+        this._service = new RavelstashService(this.path);
     }
 
     disable() {

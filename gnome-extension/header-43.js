@@ -2,5 +2,9 @@
 // build; edit that instead.
 'use strict';
 
-const {Clutter, Gio, GLib, Meta} = imports.gi;
+const {Clutter, Gio, GLib, Meta, Shell, St} = imports.gi;
+const ExtensionUtils = imports.misc.extensionUtils;
+const Main = imports.ui.main;
+const PanelMenu = imports.ui.panelMenu;
+const PopupMenu = imports.ui.popupMenu;
 

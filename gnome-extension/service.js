@@ -1,10 +1,12 @@
 // The clipboard of GNOME's Wayland session, served to Ravelstash over the session bus.
 //
-// Mutter gives no program but the shell the clipboard, the window in front or a way to type;
-// this is the shell's side of what data-control, foreign-toplevel and the virtual keyboard give
-// Ravelstash on other compositors: the offered types on every change, one type read into a
-// descriptor Ravelstash passes, one type set; the window with the keyboard, activating it, the
-// modifiers held, and a key stroke typed. It answers the Ravelstash
+// Mutter gives no program but the shell the clipboard, the window in front, a way to type, a
+// global shortcut, the pointer or a place for a window; this is the shell's side of what
+// data-control, foreign-toplevel, the virtual keyboard and sway's IPC give Ravelstash on other
+// compositors: the offered types on every change, one type read into a descriptor Ravelstash
+// passes, one type set; the window with the keyboard, activating it, the modifiers held, and a
+// key stroke typed; the shortcut bound, the monitors and the pointer, the panel placed; and the
+// status menu in the top bar, since GNOME shows no tray icons. It answers the Ravelstash
 // executable it was built for and no other program. Everything else is decided in Ravelstash.
 //
 // Shared by the extension's two forms (GNOME 43-44 and 45 and later), which differ only in how
@@ -14,7 +16,7 @@ const BUS_NAME = 'io.github.ravelstash.Shell';
 const OBJECT_PATH = '/io/github/ravelstash/Shell';
 const INTERFACE = 'io.github.ravelstash.Shell1';
 // Raised whenever the interface changes; Ravelstash refuses an extension of another version.
-const VERSION = 1;
+const VERSION = 2;
 // Fixed when the extension is built: the one program allowed to call.
 const ALLOWED_EXECUTABLE = '@RAVELSTASH_EXECUTABLE@';
 
@@ -61,6 +63,35 @@ const INTERFACE_XML = `
       <arg direction="in" type="ay" name="data"/>
       <arg direction="out" type="t" name="serial"/>
     </method>
+    <method name="BindShortcut">
+      <arg direction="in" type="u" name="keycode"/>
+      <arg direction="in" type="u" name="modifiers"/>
+      <arg direction="out" type="b" name="bound"/>
+      <arg direction="out" type="s" name="taken_by"/>
+    </method>
+    <method name="UnbindShortcut"/>
+    <signal name="ShortcutPressed"/>
+    <method name="Monitors">
+      <arg direction="out" type="u" name="primary"/>
+      <arg direction="out" type="a(iiiiiiii)" name="monitors"/>
+    </method>
+    <method name="Pointer">
+      <arg direction="out" type="i" name="x"/>
+      <arg direction="out" type="i" name="y"/>
+    </method>
+    <method name="PlaceWindow">
+      <arg direction="in" type="s" name="title"/>
+      <arg direction="in" type="i" name="x"/>
+      <arg direction="in" type="i" name="y"/>
+    </method>
+    <method name="SetStatusMenu">
+      <arg direction="in" type="s" name="icon"/>
+      <arg direction="in" type="a(ubs)" name="items"/>
+    </method>
+    <signal name="StatusMenuActivated">
+      <arg type="u" name="item"/>
+    </signal>
+    <signal name="StatusMenuOpened"/>
   </interface>
 </node>`;
 
@@ -73,8 +104,36 @@ function metaSelection(selection) {
     return null;
 }
 
+// The shell's and the window manager's own bindings, where a combination that is taken is looked
+// up to say by what.
+const BINDING_SCHEMAS = ['org.gnome.shell.keybindings', 'org.gnome.desktop.wm.keybindings',
+    'org.gnome.mutter.keybindings', 'org.gnome.mutter.wayland.keybindings'];
+const SHORTCUT_KEY = 'toggle-history';
+const SCHEMA_ID = 'org.gnome.shell.extensions.ravelstash';
+
+// Mutter's accelerator text for an X keycode and X modifier mask (Shift 1, Control 4, Mod1 8,
+// Mod4 0x40): by keycode, so that the binding follows the key's place as on X11 and sway.
+function accelerator(keycode, modifiers) {
+    const names = [[0x4, '<Control>'], [0x1, '<Shift>'], [0x8, '<Alt>'], [0x40, '<Super>']];
+    let text = '';
+    for (const [bit, name] of names) {
+        if (modifiers & bit)
+            text += name;
+    }
+    return `${text}0x${keycode.toString(16).padStart(2, '0')}`;
+}
+
 var RavelstashService = class {
-    constructor() {
+    // `path`: the extension's folder, which holds its compiled settings schema.
+    constructor(path) {
+        // First, as the one step that can fail. The shortcut's binding lives in settings of its
+        // own, in memory: Ravelstash keeps the shortcut, and tells it anew at each start.
+        const schemas = Gio.SettingsSchemaSource.new_from_directory(`${path}/schemas`,
+            Gio.SettingsSchemaSource.get_default(), false);
+        this._settings = new Gio.Settings({
+            settings_schema: schemas.lookup(SCHEMA_ID, false),
+            backend: Gio.memory_settings_backend_new(),
+        });
         this._selection = global.display.get_selection();
         // Counts the changes of both selections; a read names the change it is for.
         this._serial = 0;
@@ -82,6 +141,9 @@ var RavelstashService = class {
         this._reads = new Set();  // the cancellables of reads under way
         this._allowed = new Set();  // unique bus names found to be Ravelstash
         this._watcher = null;
+        this._watcherPid = 0;
+        this._watcherWatch = 0;
+        this._pids = new Map();  // unique bus name -> process id, of the allowed callers
         this._owners = new Map();  // our selection number -> its owner (a Meta.SelectionSource)
         this._ownSources = new WeakSet();  // the owners SetSelection made
         this._pending = new Set();  // selections whose change is yet to be told
@@ -96,6 +158,12 @@ var RavelstashService = class {
         const seat = Clutter.get_default_backend().get_default_seat();
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
 
+        this._shortcutBound = false;
+        this._placement = null;  // {title, x, y}: where Ravelstash wants its panel
+        this._statusButton = null;
+        this._windowCreatedId = global.display.connect('window-created',
+            (_display, window) => this._onWindowCreated(window));
+
         this._ownerChangedId = this._selection.connect('owner-changed',
             (_selection, type, source) => this._onOwnerChanged(type, source));
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
@@ -105,6 +173,8 @@ var RavelstashService = class {
     }
 
     destroy() {
+        this._dropWatcher();
+        global.display.disconnect(this._windowCreatedId);
         if (this._idleId)
             GLib.source_remove(this._idleId);
         Gio.bus_unown_name(this._nameId);
@@ -178,8 +248,9 @@ var RavelstashService = class {
             'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]),
             new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (connection, result) => {
                 let executable = null;
+                let pid = 0;
                 try {
-                    const [pid] = connection.call_finish(result).deepUnpack();
+                    [pid] = connection.call_finish(result).deepUnpack();
                     executable = GLib.file_read_link(`/proc/${pid}/exe`);
                 } catch (e) {
                     executable = null;
@@ -191,13 +262,22 @@ var RavelstashService = class {
                     return;
                 }
                 this._allowed.add(sender);
+                this._pids.set(sender, pid);
                 then();
             });
     }
 
     WatchAsync(_parameters, invocation) {
         this._checkCaller(invocation, () => {
-            this._watcher = invocation.get_sender();
+            const sender = invocation.get_sender();
+            if (sender !== this._watcher) {
+                this._dropWatcher();
+                this._watcher = sender;
+                this._watcherPid = this._pids.get(sender) ?? 0;
+                // What the program set up goes with it, whether it quits or crashes.
+                this._watcherWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, sender,
+                    Gio.BusNameWatcherFlags.NONE, null, () => this._dropWatcher());
+            }
             invocation.return_value(new GLib.Variant('(u)', [VERSION]));
             // Where the clipboard stands now.
             this._pending.add(0);
@@ -317,5 +397,184 @@ var RavelstashService = class {
             this._selection.set_owner(type, source);
             invocation.return_value(new GLib.Variant('(t)', [this._serial]));
         });
+    }
+    _dropWatcher() {
+        if (this._watcherWatch)
+            Gio.bus_unwatch_name(this._watcherWatch);
+        this._watcherWatch = 0;
+        this._watcher = null;
+        this._watcherPid = 0;
+        this._unbind();
+        this._placement = null;
+        this._setStatusMenu('', []);
+    }
+
+    _emit(name, signature, values) {
+        if (this._watcher !== null) {
+            Gio.DBus.session.emit_signal(this._watcher, OBJECT_PATH, INTERFACE, name,
+                signature ? new GLib.Variant(signature, values) : null);
+        }
+    }
+
+    _unbind() {
+        if (this._shortcutBound)
+            Main.wm.removeKeybinding(SHORTCUT_KEY);
+        this._shortcutBound = false;
+    }
+
+    // What holds the combination in the shell, by its settings' summary; '' when nothing does,
+    // `null` when something unnamed (a grab of another extension or of the settings daemon).
+    _takenBy(keycode, modifiers) {
+        const action = global.display.get_keybinding_action(keycode, modifiers);
+        if (action === Meta.KeyBindingAction.NONE)
+            return '';
+        const source = Gio.SettingsSchemaSource.get_default();
+        for (const id of BINDING_SCHEMAS) {
+            const schema = source.lookup(id, true);
+            for (const key of schema?.list_keys() ?? []) {
+                if (Meta.prefs_get_keybinding_action(key) === action)
+                    return schema.get_key(key).get_summary() || key;
+            }
+        }
+        return null;
+    }
+
+    // The shortcut, by X keycode and modifier mask, in place of the one bound before. Refused,
+    // with what holds it, when the shell or the window manager uses the combination: Mutter would
+    // quietly take it from them.
+    BindShortcutAsync([keycode, modifiers], invocation) {
+        this._checkCaller(invocation, () => {
+            this._unbind();
+            const takenBy = this._takenBy(keycode, modifiers);
+            if (takenBy !== '') {
+                invocation.return_value(new GLib.Variant('(bs)', [false, takenBy ?? '']));
+                return;
+            }
+            this._settings.set_strv(SHORTCUT_KEY, [accelerator(keycode, modifiers)]);
+            const action = Main.wm.addKeybinding(SHORTCUT_KEY, this._settings,
+                Meta.KeyBindingFlags.IGNORE_AUTOREPEAT,
+                Shell.ActionMode.NORMAL | Shell.ActionMode.OVERVIEW | Shell.ActionMode.POPUP,
+                () => this._emit('ShortcutPressed', null, null));
+            this._shortcutBound = action !== Meta.KeyBindingAction.NONE;
+            invocation.return_value(new GLib.Variant('(bs)', [this._shortcutBound, '']));
+        });
+    }
+
+    UnbindShortcutAsync(_parameters, invocation) {
+        this._checkCaller(invocation, () => {
+            this._unbind();
+            invocation.return_value(null);
+        });
+    }
+
+    // Each monitor's rectangle and the part of it windows may use, in the shell's coordinates.
+    MonitorsAsync(_parameters, invocation) {
+        this._checkCaller(invocation, () => {
+            const workspace = global.workspace_manager.get_active_workspace();
+            const monitors = [];
+            for (let i = 0; i < global.display.get_n_monitors(); i++) {
+                const frame = global.display.get_monitor_geometry(i);
+                const work = workspace.get_work_area_for_monitor(i);
+                monitors.push([frame.x, frame.y, frame.width, frame.height,
+                    work.x, work.y, work.width, work.height]);
+            }
+            invocation.return_value(new GLib.Variant('(ua(iiiiiiii))',
+                [Math.max(global.display.get_primary_monitor(), 0), monitors]));
+        });
+    }
+
+    PointerAsync(_parameters, invocation) {
+        this._checkCaller(invocation, () => {
+            const [x, y] = global.get_pointer();
+            invocation.return_value(new GLib.Variant('(ii)', [x, y]));
+        });
+    }
+
+    // Ravelstash's window called `title` goes to (x, y), now if shown and whenever it is shown
+    // again, and gets the keyboard when it appears: a Wayland client can do neither itself.
+    PlaceWindowAsync([title, x, y], invocation) {
+        this._checkCaller(invocation, () => {
+            this._placement = {title, x, y};
+            for (const actor of global.get_window_actors()) {
+                const window = actor.get_meta_window();
+                if (this._isPlaced(window))
+                    window.move_frame(true, x, y);
+            }
+            invocation.return_value(null);
+        });
+    }
+
+    _isPlaced(window) {
+        return this._placement !== null && this._watcherPid !== 0 &&
+            window.get_pid() === this._watcherPid && window.get_title() === this._placement.title;
+    }
+
+    _onWindowCreated(window) {
+        if (this._watcherPid === 0 || window.get_pid() !== this._watcherPid)
+            return;
+        // Its title is known, and Mutter has placed it, once it is shown.
+        const id = window.connect('shown', () => {
+            window.disconnect(id);
+            if (!this._isPlaced(window))
+                return;
+            window.move_frame(true, this._placement.x, this._placement.y);
+            window.activate(global.get_current_time());
+        });
+    }
+
+    // The status menu in the top bar: `items` as (id, enabled, label), a separator where the
+    // label is empty; none removes it.
+    SetStatusMenuAsync([icon, items], invocation) {
+        this._checkCaller(invocation, () => {
+            this._setStatusMenu(icon, items);
+            invocation.return_value(null);
+        });
+    }
+
+    _setStatusMenu(icon, items) {
+        if (items.length === 0) {
+            this._statusButton?.destroy();
+            this._statusButton = null;
+            return;
+        }
+        if (this._statusButton === null) {
+            this._statusButton = new PanelMenu.Button(0.0, 'Ravelstash', false);
+            this._statusButton.add_child(new St.Icon({
+                // The theme's symbolic icon, recoloured like the panel's others.
+                gicon: Gio.ThemedIcon.new_from_names([icon, 'edit-paste-symbolic']),
+                style_class: 'system-status-icon',
+            }));
+            Main.panel.addToStatusArea('ravelstash', this._statusButton);
+            // So that its titles are brought up to date, as a tray asks before its menu opens.
+            this._statusButton.menu.connect('open-state-changed', (_menu, open) => {
+                if (open)
+                    this._emit('StatusMenuOpened', null, null);
+            });
+        }
+        const menu = this._statusButton.menu;
+        // Changed titles of the same items are changed in place: the menu may be open.
+        const shown = menu._getMenuItems();
+        const same = shown.length === items.length && items.every(([, , label], i) =>
+            (label === '') === (shown[i] instanceof PopupMenu.PopupSeparatorMenuItem));
+        if (same) {
+            items.forEach(([, enabled, label], i) => {
+                if (label !== '') {
+                    shown[i].label.text = label;
+                    shown[i].setSensitive(enabled);
+                }
+            });
+            return;
+        }
+        menu.removeAll();
+        for (const [id, enabled, label] of items) {
+            if (label === '') {
+                menu.addMenuItem(new PopupMenu.PopupSeparatorMenuItem());
+                continue;
+            }
+            const item = new PopupMenu.PopupMenuItem(label);
+            item.setSensitive(enabled);
+            item.connect('activate', () => this._emit('StatusMenuActivated', '(u)', [id]));
+            menu.addMenuItem(item);
+        }
     }
 };

@@ -20,6 +20,7 @@ AppDelegate::AppDelegate(PlatformServices platform) : platform_(std::move(platfo
 
 // In reverse order of making: nothing may call into objects already gone.
 AppDelegate::~AppDelegate() {
+  statusMenu_.reset();
   statusItem_.reset();
   hotkeyManager_.reset();
   statusItemController_.reset();
@@ -41,7 +42,8 @@ void AppDelegate::applicationDidFinishLaunching() {
       *store_, *settings_, *pasteService_, *monitor_,
       PanelServices{[this](const PanelContent& content, PanelWindowDelegate& delegate) {
                       return std::make_unique<QtPanelWindow>(
-                          content, delegate, platform_.compositing, platform_.floatOnAllDesktops);
+                          content, delegate, platform_.compositing, platform_.floatOnAllDesktops,
+                          platform_.placeWindow);
                     },
                     platform_.screens, platform_.workspace, platform_.input, platform_.keyEvents,
                     platform_.queue});
@@ -54,11 +56,16 @@ void AppDelegate::applicationDidFinishLaunching() {
           platform_.keyEvents, platform_.workspace,
           PreferencesServices{platform_.loginItems, platform_.input, platform_.layout,
                               platform_.queue, KeyDisplay::kPlatformGlyphs,
-                              platform_.hotkeys.note(), platform_.input.unavailableNote()}});
+                              platform_.hotkeys.note(), platform_.input.unavailableNote(),
+                              platform_.input.accessNote()}});
   statusItemController_ = std::make_unique<StatusItemController>(
       *panelController_, *preferencesController_, *store_, *settings_,
       StatusMenuServices{platform_.layout, platform_.terminate});
-  statusItem_ = std::make_unique<QtStatusItem>(*statusItemController_);
+  if (platform_.statusMenu) {
+    statusMenu_ = platform_.statusMenu(*statusItemController_);
+  } else {
+    statusItem_ = std::make_unique<QtStatusItem>(*statusItemController_);
+  }
   hotkeyManager_ = std::make_unique<HotkeyManager>(*settings_, platform_.hotkeys, platform_.queue);
   // The manager lives no longer than this delegate, so the callback never outlives it.
   hotkeyManager_->onHotkey = [this] { panelController_->toggle(); };

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/content_decoders.h"
+#include "platform/geometry.h"
 
 namespace ravelstash {
 
@@ -46,6 +48,10 @@ struct PlatformServices {
   bool compositing;                                       // the panel's corners can be see-through
   std::function<void(std::uint64_t)> floatOnAllDesktops;  // given the panel's native window
   std::function<void()> terminate;                        // ends the event loop
+  // Moves a window where it cannot move itself; empty where it can.
+  std::function<void(const std::string&, Rect)> placeWindow = {};
+  // The status menu's own place on this desktop; empty: the tray.
+  std::function<std::shared_ptr<void>(StatusItemController&)> statusMenu = {};
 };
 
 class AppDelegate {
@@ -73,6 +79,7 @@ class AppDelegate {
   std::unique_ptr<StatusItemController> statusItemController_;
   std::unique_ptr<HotkeyManager> hotkeyManager_;
   std::unique_ptr<QtStatusItem> statusItem_;
+  std::shared_ptr<void> statusMenu_;  // the desktop's own, in place of the tray icon
 };
 
 }  // namespace ravelstash

@@ -257,9 +257,11 @@ int main(int argc, char** argv) {
   ContentDecoders contentDecoders{images, richText, types};
   contentDecoders.displayScale = app.devicePixelRatio();  // the densest screen's
   AppDelegate delegate({platform.pasteboard, queue, contentDecoders, decoding, platform.layout,
-                        platform.hotkeys, platform.input, platform.workspace, screens, keyEvents,
-                        autostart, platform.compositing, platform.floatOnAllDesktops,
-                        [] { QCoreApplication::quit(); }});
+                        platform.hotkeys, platform.input, platform.workspace,
+                        platform.screens ? *platform.screens : screens, keyEvents, autostart,
+                        platform.compositing, platform.floatOnAllDesktops,
+                        [] { QCoreApplication::quit(); }, platform.placeWindow,
+                        platform.statusMenu});
   delegate.applicationDidFinishLaunching();
   channel->onRequest = [&delegate](InstanceRequest request) {
     switch (request) {

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/gnome_status_item.h"
+#include "platform/gnome/gnome_hotkey_service.h"
 #include "platform/gnome/gnome_input.h"
 #include "platform/gnome/gnome_pasteboard.h"
+#include "platform/gnome/gnome_screens.h"
 #include "platform/linux/portal_hotkey_service.h"
 #include "platform/log.h"
 #include "platform/wayland/sway_hotkey_service.h"
@@ -89,6 +92,7 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
   WaylandPasteboard* wayland = pasteboard.get();
   std::unique_ptr<WaylandBackend> backend(
       new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
+  backend->hotkeys_ = makeHotkeyService(*backend->layout_);
   // A connection of its own: a compositor that refuses the virtual keyboard ends the
   // connection that asked for it.
   backend->input_ = std::make_unique<WaylandInputSynthesizer>("");
@@ -119,8 +123,15 @@ std::unique_ptr<WaylandBackend> WaylandBackend::startGnome(WaylandConnection& co
   GnomePasteboard* gnome = pasteboard.get();
   std::unique_ptr<WaylandBackend> backend(
       new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
-  // The window in front and the paste keystroke go through the extension too.
-  backend->gnomeInput_ = std::make_unique<GnomeInput>(gnome->extension());
+  // The window in front, the paste keystroke, the shortcut, the pointer and the panel's place go
+  // through the extension too. Its binding is the one shortcut: a GlobalShortcuts portal
+  // (GNOME 48 and later) would bind a second.
+  ShellExtensionClient& extension = gnome->extension();
+  backend->extension_ = &extension;
+  kLog.info("Shortcut: bound in GNOME Shell by Ravelstash's extension");
+  backend->hotkeys_ = std::make_unique<GnomeHotkeyService>(extension);
+  backend->gnomeInput_ = std::make_unique<GnomeInput>(extension);
+  backend->gnomeScreens_ = std::make_unique<GnomeScreens>(extension);
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
       connection.fileDescriptor(), [&connection] { connection.processEvents(); }));
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
@@ -136,8 +147,7 @@ WaylandBackend::WaylandBackend(WaylandConnection& connection,
                                std::unique_ptr<Pasteboard> pasteboard, std::function<void()> lost)
     : connection_(connection),
       pasteboard_(std::move(pasteboard)),
-      layout_(std::make_unique<WaylandKeyboardLayout>(connection)),
-      hotkeys_(makeHotkeyService(*layout_)) {
+      layout_(std::make_unique<WaylandKeyboardLayout>(connection)) {
   connection.onLost = [lost = std::move(lost)] {
     kLog.error("The connection to the Wayland compositor broke; Ravelstash ends with it");
     if (lost) lost();
@@ -147,6 +157,7 @@ WaylandBackend::WaylandBackend(WaylandConnection& connection,
 WaylandBackend::~WaylandBackend() {
   watchers_.clear();
   connection_.onLost = nullptr;
+  gnomeScreens_.reset();
   gnomeInput_.reset();
   workspace_.reset();
   input_.reset();
@@ -157,7 +168,22 @@ WaylandBackend::~WaylandBackend() {
 
 BackendServices WaylandBackend::services() {
   // Wayland compositors always composite; windows cannot ask to be on every desktop.
-  if (gnomeInput_) return {*pasteboard_, *layout_, *hotkeys_, *gnomeInput_, *gnomeInput_, true, {}};
+  if (gnomeInput_) {
+    GnomeScreens* screens = gnomeScreens_.get();
+    ShellExtensionClient* extension = extension_;
+    return {*pasteboard_,
+            *layout_,
+            *hotkeys_,
+            *gnomeInput_,
+            *gnomeInput_,
+            true,
+            {},
+            screens,
+            [screens](const std::string& title, Rect frame) { screens->placeWindow(title, frame); },
+            [extension](StatusItemController& controller) -> std::shared_ptr<void> {
+              return std::make_shared<GnomeStatusItem>(controller, *extension);
+            }};
+  }
   return {*pasteboard_, *layout_, *hotkeys_, *input_, *workspace_, true, {}};
 }
 

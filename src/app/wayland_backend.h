@@ -12,10 +12,12 @@
 namespace ravelstash {
 
 class GnomeInput;
+class GnomeScreens;
 class HotkeyService;
 class InputSynthesizer;
 class Pasteboard;
 class QtFdWatcher;
+class ShellExtensionClient;
 class WaylandConnection;
 class WaylandKeyboardLayout;
 class Workspace;
@@ -48,6 +50,8 @@ class WaylandBackend : public PlatformBackend {
   std::unique_ptr<InputSynthesizer> input_;
   std::unique_ptr<Workspace> workspace_;
   std::unique_ptr<GnomeInput> gnomeInput_;
+  std::unique_ptr<GnomeScreens> gnomeScreens_;
+  ShellExtensionClient* extension_ = nullptr;  // the pasteboard's, in GNOME
   // The descriptors of the connection and the pasteboard, watched on Qt's event loop.
   std::vector<std::unique_ptr<QtFdWatcher>> watchers_;
 };

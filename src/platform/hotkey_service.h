@@ -52,6 +52,14 @@ class HotkeyService {
   // What the user needs to know of how the shortcut works on this desktop, for the settings
   // window; empty where it simply works.
   virtual std::string note() const { return {}; }
+
+  // Why a registration failed with `status`, as a sentence for the settings window.
+  virtual std::string refusal(std::int32_t status) const {
+    if (status == kStatusAlreadyTaken) {
+      return "Another program already uses this shortcut: record another one.";
+    }
+    return "This shortcut could not be set up (the log says why): record another one.";
+  }
 };
 
 }  // namespace ravelstash

@@ -29,6 +29,10 @@ class InputSynthesizer {
   // where the access can be had.
   virtual std::string unavailableNote() const { return {}; }
 
+  // How this desktop's own means type for the program, where nothing is to be granted, for the
+  // settings window; empty where the access is granted as usual.
+  virtual std::string accessNote() const { return {}; }
+
   // The modifier flags of the keys held down right now.
   virtual std::uint32_t currentModifierFlags() = 0;
 

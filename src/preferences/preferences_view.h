@@ -28,6 +28,8 @@ struct PreferencesServices {
   // What this desktop makes of the shortcut and of automatic pasting; empty: nothing to say.
   std::string shortcutNote = {};
   std::string pasteNote = {};
+  // How the desktop's own means paste, where nothing is to be granted; empty: granted as usual.
+  std::string pasteAccessNote = {};
 };
 
 class PreferencesView : public ObservableObject {
@@ -61,6 +63,7 @@ class PreferencesView : public ObservableObject {
   std::string shortcutButtonTooltip() const;
   const std::string& shortcutNote() const { return services_.shortcutNote; }
   const std::string& pasteNote() const { return services_.pasteNote; }
+  const std::string& pasteAccessNote() const { return services_.pasteAccessNote; }
   void pressShortcutButton();
 
   // "History": the sizes offered, in megabytes, the stored one among them.

@@ -151,6 +151,7 @@ Settings::Settings(DefaultsStore& defaults, LoginItems& loginItems)
           *this, boolean(defaults, kKeepClipboardContentKey).value_or(true),
           [this](bool value) { defaults_.setBool(kKeepClipboardContentKey, value); }),
       isRecordingShortcut(*this, false),
+      shortcutProblem(*this, std::string()),
       defaults_(defaults),
       loginItems_(loginItems),
       pasteKeystrokes_(loadPasteKeystrokes(defaults)) {}

@@ -37,6 +37,8 @@ class Settings : public ObservableObject {
   // The clipboard keeps the latest copy when the program that copied it quits.
   Published<bool> keepClipboardContent;
   Published<bool> isRecordingShortcut;
+  // Why the stored shortcut is not bound now, for the settings window; empty while it is.
+  Published<std::string> shortcutProblem;
 
   // Makes the program start at login or not; the service's error text on failure, after
   // which nothing was signalled.

@@ -51,10 +51,12 @@ void HotkeyManager::registerHotkey(std::optional<Hotkey> hotkey) {
       service_.registerHotkey(wanted.keyCode, wanted.carbonModifiers, {kSignature, kHotkeyId});
   if (auto* handle = std::get_if<std::unique_ptr<HotkeyHandle>>(&result)) {
     hotKeyRef_ = std::move(*handle);
+    settings_.shortcutProblem = std::string();
     return;
   }
-  kLog.error("RegisterEventHotKey failed with status " +
-             std::to_string(std::get<std::int32_t>(result)));
+  const std::int32_t status = std::get<std::int32_t>(result);
+  kLog.error("RegisterEventHotKey failed with status " + std::to_string(status));
+  settings_.shortcutProblem = service_.refusal(status);
 }
 
 bool HotkeyManager::handle(std::optional<HotkeyId> id) {

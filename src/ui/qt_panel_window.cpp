@@ -26,13 +26,15 @@ QRect primaryGeometry() {
 
 QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate,
                              bool compositing,
-                             std::function<void(std::uint64_t)> floatOnAllDesktops)
+                             std::function<void(std::uint64_t)> floatOnAllDesktops,
+                             std::function<void(const std::string&, Rect)> placeWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::NoDropShadowWindowHint),
       content_(content),
       delegate_(&delegate),
       compositing_(compositing),
-      floatOnAllDesktops_(std::move(floatOnAllDesktops)) {
+      floatOnAllDesktops_(std::move(floatOnAllDesktops)),
+      placeWindow_(std::move(placeWindow)) {
   setWindowTitle("Clipboard History");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +71,10 @@ void QtPanelWindow::setFrameOrigin(Point bottomLeft) {
   const QRect target = QtScreens::toQt(
       {bottomLeft.x, bottomLeft.y, double(width()), double(height())}, primaryGeometry());
   move(target.topLeft());
+  if (placeWindow_) {
+    placeWindow_(windowTitle().toStdString(),
+                 {bottomLeft.x, bottomLeft.y, double(width()), double(height())});
+  }
 }
 
 void QtPanelWindow::setFrameTopLeftPoint(Point topLeft) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "panel/panel_window.h"
 
@@ -15,9 +16,11 @@ class QtPanelWindow : public QWidget, public PanelWindow {
  public:
   // `compositing`: a compositor draws the rounded corners see-through; without one the window
   // is cut to its rounded shape. `floatOnAllDesktops`, if set, is given the native window before
-  // each show, to put it on every desktop and out of the taskbar.
+  // each show, to put it on every desktop and out of the taskbar. `placeWindow`, if set, is
+  // given the window's title and frame at each move, where a window cannot move itself.
   QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate, bool compositing,
-                std::function<void(std::uint64_t)> floatOnAllDesktops = {});
+                std::function<void(std::uint64_t)> floatOnAllDesktops = {},
+                std::function<void(const std::string&, Rect)> placeWindow = {});
   ~QtPanelWindow() override;
 
   bool isVisible() override { return QWidget::isVisible(); }
@@ -47,6 +50,7 @@ class QtPanelWindow : public QWidget, public PanelWindow {
   HistoryView* view_ = nullptr;
   bool compositing_;
   std::function<void(std::uint64_t)> floatOnAllDesktops_;
+  std::function<void(const std::string&, Rect)> placeWindow_;
 };
 
 }  // namespace ravelstash

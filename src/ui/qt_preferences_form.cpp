@@ -71,6 +71,12 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   if (!view_.shortcutNote().empty()) {
     keyboardColumn->addWidget(caption(QString::fromStdString(view_.shortcutNote()), keyboard));
   }
+  // Why the recorded shortcut is not bound, while it is not.
+  shortcutProblem_ = new QLabel(keyboard);
+  shortcutProblem_->setWordWrap(true);
+  shortcutProblem_->setFont(PanelStyle::font(kCaptionSize));
+  shortcutProblem_->setStyleSheet("color: red;");
+  keyboardColumn->addWidget(shortcutProblem_);
   layout->addWidget(keyboard);
 
   auto* history = section("History", this);
@@ -138,10 +144,12 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   };
   // A desktop that lets no program type says so in place of how to grant access.
   const bool noAccess = !view_.pasteNote().empty();
+  // A desktop whose own means type for us says how, in place of how to grant access.
+  const bool throughDesktop = !view_.pasteAccessNote().empty();
   permissionsText->addWidget(caption(
-      noAccess
-          ? QString::fromStdString(view_.pasteNote())
-          : QString(
+      noAccess         ? QString::fromStdString(view_.pasteNote())
+      : throughDesktop ? QString::fromStdString(view_.pasteAccessNote())
+                       : QString(
                 "Only needed for automatic pasting, which types %1 into the window in front (%2 "
                 "into terminals, %3 into xterm and urxvt). The app never asks for it on its own "
                 "\u2014 use the button here if you want auto-paste.")
@@ -150,7 +158,7 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
       permissions));
   permissionsRow->addLayout(permissionsText, 1);
   enable_ = new QPushButton("Enable\u2026", permissions);
-  enable_->setVisible(!noAccess);
+  enable_->setVisible(!noAccess && !throughDesktop);
   connect(enable_, &QPushButton::clicked, this, [this] { view_.openAccessibilitySettings(); });
   permissionsRow->addWidget(enable_);
   layout->addWidget(permissions);
@@ -177,6 +185,9 @@ void QtPreferencesForm::refresh() {
   refreshing_ = true;
   Settings& settings = view_.settings();
   shortcut_->setText(QString::fromStdString(view_.shortcutButtonTitle()));
+  const std::string& problem = settings.shortcutProblem.get();
+  shortcutProblem_->setVisible(!problem.empty());
+  shortcutProblem_->setText(QString::fromStdString(problem));
   maxItems_->setValue(static_cast<int>(settings.maxItems.get()));
   maxItemSize_->clear();
   for (const std::int64_t size : view_.sizeOptions()) {
@@ -195,10 +206,13 @@ void QtPreferencesForm::refresh() {
       style()
           ->standardIcon(trusted ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning)
           .pixmap(20, 20));
-  accessibilityText_->setText(trusted                     ? "Accessibility access granted"
-                              : view_.pasteNote().empty() ? "Accessibility access not granted"
-                                                          : "Automatic pasting is not available");
-  enable_->setVisible(!trusted && view_.pasteNote().empty());
+  const bool throughDesktop = !view_.pasteAccessNote().empty();
+  const bool grantable = view_.pasteNote().empty() && !throughDesktop;
+  accessibilityText_->setText(trusted && throughDesktop ? "Automatic pasting available"
+                              : trusted                 ? "Accessibility access granted"
+                              : grantable               ? "Accessibility access not granted"
+                                                        : "Automatic pasting is not available");
+  enable_->setVisible(!trusted && grantable);
   refreshing_ = false;
 }
 

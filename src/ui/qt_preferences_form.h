@@ -44,6 +44,7 @@ class QtPreferencesForm : public QWidget {
   QCheckBox* autoPaste_ = nullptr;
   QCheckBox* keepClipboardContent_ = nullptr;
   QCheckBox* launchAtLogin_ = nullptr;
+  QLabel* shortcutProblem_ = nullptr;
   QLabel* loginError_ = nullptr;
   QLabel* accessibilityIcon_ = nullptr;
   QLabel* accessibilityText_ = nullptr;

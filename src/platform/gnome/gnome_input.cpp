@@ -16,6 +16,8 @@ constexpr std::uint32_t kClutterSuper = 1u << 26;
 
 }  // namespace
 
+bool GnomeInput::isTrusted() { return client_.modifiers().has_value(); }
+
 std::uint32_t GnomeInput::currentModifierFlags() {
   using namespace modifier_flags;
   const std::uint32_t mask = client_.modifiers().value_or(0);

@@ -20,8 +20,12 @@ class GnomeInput : public InputSynthesizer, public Workspace {
   // Through `client`, which must outlive it.
   explicit GnomeInput(ShellExtensionClient& client) : client_(client) {}
 
-  // The extension types for the program it was installed with.
-  bool isTrusted() override { return true; }
+  // The extension types for the program it was installed with, while it answers.
+  bool isTrusted() override;
+  std::string accessNote() const override {
+    return "Ravelstash's GNOME Shell extension types the paste keystroke into the window in "
+           "front: nothing needs to be granted. If it stops answering, log out and in again.";
+  }
   std::uint32_t currentModifierFlags() override;
   bool postKeyStroke(std::uint16_t keyCode, std::uint32_t modifierFlags) override;
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusUnixFileDescriptor>
@@ -28,7 +29,33 @@ QDBusMessage call(const QString& method) {
   return message;
 }
 
+// One item of the status menu as the extension takes it: (id, enabled, label).
+struct MenuItemArgument {
+  uint id = 0;
+  bool enabled = true;
+  QString label;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const MenuItemArgument& item) {
+  argument.beginStructure();
+  argument << item.id << item.enabled << item.label;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, MenuItemArgument& item) {
+  argument.beginStructure();
+  argument >> item.id >> item.enabled >> item.label;
+  argument.endStructure();
+  return argument;
+}
+
 }  // namespace
+}  // namespace ravelstash
+
+Q_DECLARE_METATYPE(ravelstash::MenuItemArgument)
+
+namespace ravelstash {
 
 std::string ShellExtensionClient::describe(Problem problem) {
   switch (problem) {
@@ -51,6 +78,8 @@ std::unique_ptr<ShellExtensionClient> ShellExtensionClient::connect(const QDBusC
   problem = Problem::notRunning;
   if (!bus.isConnected()) return nullptr;
   qDBusRegisterMetaType<QList<uint>>();
+  qDBusRegisterMetaType<MenuItemArgument>();
+  qDBusRegisterMetaType<QList<MenuItemArgument>>();
   // Listening before the extension sends the current state, which it does right after answering.
   std::unique_ptr<ShellExtensionClient> client(new ShellExtensionClient(bus, std::move(changed)));
   const QDBusMessage answer =
@@ -75,11 +104,35 @@ ShellExtensionClient::ShellExtensionClient(const QDBusConnection& bus, ChangeHan
     : bus_(bus), changed_(std::move(changed)) {
   bus_.connect(kService, kPath, kInterface, QStringLiteral("SelectionChanged"), this,
                SLOT(onSelectionChanged(QDBusMessage)));
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("ShortcutPressed"), this,
+               SLOT(shortcutPressed()));
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("StatusMenuActivated"), this,
+               SLOT(statusMenuActivated(uint)));
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("StatusMenuOpened"), this,
+               SLOT(statusMenuOpened()));
 }
 
 ShellExtensionClient::~ShellExtensionClient() {
   bus_.disconnect(kService, kPath, kInterface, QStringLiteral("SelectionChanged"), this,
                   SLOT(onSelectionChanged(QDBusMessage)));
+  bus_.disconnect(kService, kPath, kInterface, QStringLiteral("ShortcutPressed"), this,
+                  SLOT(shortcutPressed()));
+  bus_.disconnect(kService, kPath, kInterface, QStringLiteral("StatusMenuActivated"), this,
+                  SLOT(statusMenuActivated(uint)));
+  bus_.disconnect(kService, kPath, kInterface, QStringLiteral("StatusMenuOpened"), this,
+                  SLOT(statusMenuOpened()));
+}
+
+void ShellExtensionClient::shortcutPressed() {
+  if (onShortcut) onShortcut();
+}
+
+void ShellExtensionClient::statusMenuActivated(uint item) {
+  if (onStatusMenuItem) onStatusMenuItem(item);
+}
+
+void ShellExtensionClient::statusMenuOpened() {
+  if (onStatusMenuOpened) onStatusMenuOpened();
 }
 
 void ShellExtensionClient::onSelectionChanged(const QDBusMessage& message) {
@@ -163,6 +216,75 @@ bool ShellExtensionClient::keyStroke(std::uint16_t key,
   message << static_cast<uint>(key) << QVariant::fromValue(held);
   const QDBusMessage answer = bus_.call(message, QDBus::Block, kAnswerTimeoutMs);
   return answer.type() == QDBusMessage::ReplyMessage;
+}
+
+std::optional<ShellExtensionClient::Binding> ShellExtensionClient::bindShortcut(
+    std::uint32_t keycode, std::uint32_t modifiers) {
+  QDBusMessage message = call(QStringLiteral("BindShortcut"));
+  message << static_cast<uint>(keycode) << static_cast<uint>(modifiers);
+  const QDBusMessage answer = bus_.call(message, QDBus::Block, kAnswerTimeoutMs);
+  const QList<QVariant> arguments = answer.arguments();
+  if (answer.type() != QDBusMessage::ReplyMessage || arguments.size() != 2) {
+    kLogger.error("Ravelstash's GNOME Shell extension did not bind the shortcut: " +
+                  answer.errorMessage().toStdString());
+    return std::nullopt;
+  }
+  return Binding{arguments[0].toBool(), arguments[1].toString().toStdString()};
+}
+
+void ShellExtensionClient::unbindShortcut() {
+  bus_.call(call(QStringLiteral("UnbindShortcut")), QDBus::Block, kAnswerTimeoutMs);
+}
+
+std::optional<ShellExtensionClient::Monitors> ShellExtensionClient::monitors() {
+  const QDBusMessage answer =
+      bus_.call(call(QStringLiteral("Monitors")), QDBus::Block, kAnswerTimeoutMs);
+  const QList<QVariant> arguments = answer.arguments();
+  if (answer.type() != QDBusMessage::ReplyMessage || arguments.size() != 2 ||
+      !arguments[1].canConvert<QDBusArgument>()) {
+    return std::nullopt;
+  }
+  Monitors result;
+  result.primary = arguments[0].toUInt();
+  const QDBusArgument list = arguments[1].value<QDBusArgument>();
+  if (list.currentSignature() != QStringLiteral("a(iiiiiiii)")) return std::nullopt;
+  list.beginArray();
+  while (!list.atEnd()) {
+    Monitor monitor;
+    list.beginStructure();
+    list >> monitor.x >> monitor.y >> monitor.width >> monitor.height >> monitor.workX >>
+        monitor.workY >> monitor.workWidth >> monitor.workHeight;
+    list.endStructure();
+    result.monitors.push_back(monitor);
+  }
+  list.endArray();
+  if (result.primary >= result.monitors.size()) result.primary = 0;
+  return result;
+}
+
+std::optional<ShellExtensionClient::PointerPosition> ShellExtensionClient::pointer() {
+  const QDBusMessage answer =
+      bus_.call(call(QStringLiteral("Pointer")), QDBus::Block, kAnswerTimeoutMs);
+  const QList<QVariant> arguments = answer.arguments();
+  if (answer.type() != QDBusMessage::ReplyMessage || arguments.size() != 2) return std::nullopt;
+  return PointerPosition{arguments[0].toInt(), arguments[1].toInt()};
+}
+
+void ShellExtensionClient::placeWindow(const std::string& title, int x, int y) {
+  QDBusMessage message = call(QStringLiteral("PlaceWindow"));
+  message << QString::fromStdString(title) << x << y;
+  bus_.send(message);
+}
+
+void ShellExtensionClient::setStatusMenu(const std::string& icon,
+                                         const std::vector<MenuItem>& items) {
+  QList<MenuItemArgument> list;
+  for (const MenuItem& item : items) {
+    list.push_back({item.id, item.enabled, QString::fromStdString(item.label)});
+  }
+  QDBusMessage message = call(QStringLiteral("SetStatusMenu"));
+  message << QString::fromStdString(icon) << QVariant::fromValue(list);
+  bus_.send(message);
 }
 
 }  // namespace ravelstash

@@ -33,7 +33,7 @@ class ShellExtensionClient : public QObject {
   using ChangeHandler = std::function<void(const Change&)>;
 
   // The extension's interface version this program speaks.
-  static constexpr std::uint32_t kVersion = 1;
+  static constexpr std::uint32_t kVersion = 2;
 
   // Why there is no client: the sentence for the user.
   enum class Problem { notRunning, refused, otherVersion };
@@ -70,8 +70,52 @@ class ShellExtensionClient : public QObject {
   // Types the key at evdev code `key` with the keys `modifiers` (evdev codes) held around it.
   bool keyStroke(std::uint16_t key, const std::vector<std::uint16_t>& modifiers);
 
+  // The global shortcut, by X keycode and X modifier mask (Shift 1, Control 4, Mod1 8, Mod4
+  // 0x40), in place of the one bound before. Absent when the extension did not answer.
+  struct Binding {
+    bool bound = false;
+    std::string takenBy;  // when refused: what the shell uses it for, if it has a name
+  };
+  std::optional<Binding> bindShortcut(std::uint32_t keycode, std::uint32_t modifiers);
+  void unbindShortcut();
+  // Called from the event loop at each press of the bound shortcut.
+  std::function<void()> onShortcut;
+
+  // The monitors, in the shell's coordinates (top left origin), and the pointer.
+  struct Monitor {
+    int x = 0, y = 0, width = 0, height = 0;
+    int workX = 0, workY = 0, workWidth = 0, workHeight = 0;  // where windows may go
+  };
+  struct Monitors {
+    std::size_t primary = 0;
+    std::vector<Monitor> monitors;
+  };
+  std::optional<Monitors> monitors();
+  struct PointerPosition {
+    int x = 0, y = 0;
+  };
+  std::optional<PointerPosition> pointer();
+  // This program's window `title` goes to (x, y) now and whenever it is shown, and takes the
+  // keyboard when it appears. Returns without waiting.
+  void placeWindow(const std::string& title, int x, int y);
+
+  // The status menu in the shell's top bar, with the theme's `icon`; an empty label is a
+  // separator. No items: no menu. Returns without waiting.
+  struct MenuItem {
+    std::uint32_t id = 0;
+    bool enabled = true;
+    std::string label;
+  };
+  void setStatusMenu(const std::string& icon, const std::vector<MenuItem>& items);
+  // Called from the event loop with the id of the item the user chose, and as the menu opens.
+  std::function<void(std::uint32_t)> onStatusMenuItem;
+  std::function<void()> onStatusMenuOpened;
+
  private slots:
   void onSelectionChanged(const QDBusMessage& message);
+  void shortcutPressed();
+  void statusMenuActivated(uint item);
+  void statusMenuOpened();
 
  private:
   ShellExtensionClient(const QDBusConnection& bus, ChangeHandler changed);

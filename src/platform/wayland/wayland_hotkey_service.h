@@ -28,6 +28,8 @@ class WaylandHotkeyService : public HotkeyService {
     return "This desktop lets no program set a global shortcut: bind a key to "
            "\"ravelstash --toggle\" in its keyboard settings.";
   }
+  // The note says it all.
+  std::string refusal(std::int32_t) const override { return {}; }
 };
 
 }  // namespace ravelstash

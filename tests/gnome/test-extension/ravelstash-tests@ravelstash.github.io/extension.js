@@ -1,7 +1,8 @@
 // For Ravelstash's tests in a headless GNOME Shell only (scripts/headless-gnome installs it
 // there): what the user's hands and eyes do, which a headless shell has no other way to do. It
-// types keys, tells where a window is, and takes a picture of part of the screen (GNOME Shell
-// takes pictures only for code inside it). Never installed for users.
+// types keys, moves the pointer, tells where a window is, opens and reads the top bar's menu of
+// Ravelstash, and takes a picture of part of the screen (GNOME Shell takes pictures only for
+// code inside it). Never installed for users.
 'use strict';
 
 const {Clutter, Gio, GLib, Shell} = imports.gi;
@@ -12,6 +13,26 @@ const INTERFACE_XML = `
   <interface name="io.github.ravelstash.ShellTests">
     <method name="Keys">
       <arg direction="in" type="as" name="names"/>
+    </method>
+    <method name="Chord">
+      <arg direction="in" type="as" name="names"/>
+    </method>
+    <method name="MovePointer">
+      <arg direction="in" type="d" name="x"/>
+      <arg direction="in" type="d" name="y"/>
+    </method>
+    <method name="StatusMenu">
+      <arg direction="out" type="b" name="shown"/>
+      <arg direction="out" type="as" name="labels"/>
+    </method>
+    <method name="OpenStatusMenu">
+      <arg direction="out" type="i" name="x"/>
+      <arg direction="out" type="i" name="y"/>
+      <arg direction="out" type="i" name="width"/>
+      <arg direction="out" type="i" name="height"/>
+    </method>
+    <method name="ActivateStatusMenuItem">
+      <arg direction="in" type="s" name="label"/>
     </method>
     <method name="WindowRect">
       <arg direction="in" type="s" name="title"/>
@@ -36,6 +57,7 @@ class TestHands {
     constructor() {
         const seat = Clutter.get_default_backend().get_default_seat();
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
         this._object.export(Gio.DBus.session, '/io/github/ravelstash/ShellTests');
         this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session,
@@ -46,15 +68,82 @@ class TestHands {
         Gio.bus_unown_name(this._nameId);
         this._object.unexport();
         this._keyboard.run_dispose();
+        this._pointer.run_dispose();
+    }
+
+    _keyval(name) {
+        const keyval = Clutter[`KEY_${name}`];
+        if (keyval === undefined)
+            throw new Error(`No key ${name}`);
+        return keyval;
+    }
+
+    // The keys held down in turn, then let go last first: a shortcut as hands type it.
+    Chord(names) {
+        let time = GLib.get_monotonic_time();
+        const keyvals = names.map(name => this._keyval(name));
+        for (const keyval of keyvals)
+            this._keyboard.notify_keyval(time++, keyval, Clutter.KeyState.PRESSED);
+        for (const keyval of keyvals.reverse())
+            this._keyboard.notify_keyval(time++, keyval, Clutter.KeyState.RELEASED);
+    }
+
+    MovePointer(x, y) {
+        this._pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
+    }
+
+    _statusButton() {
+        return Main.panel.statusArea['ravelstash'] ?? null;
+    }
+
+    _menuItems() {
+        return this._statusButton()?.menu._getMenuItems() ?? [];
+    }
+
+    StatusMenu() {
+        const button = this._statusButton();
+        // Separators as '-'.
+        const labels = this._menuItems().map(item => item.label?.text ?? '-');
+        return [button !== null && button.visible, labels];
+    }
+
+    // Opens the menu; the rectangle around the top bar's icon and the open menu.
+    OpenStatusMenuAsync(_parameters, invocation) {
+        const button = this._statusButton();
+        if (button === null) {
+            invocation.return_dbus_error('io.github.ravelstash.ShellTests.Error', 'No menu');
+            return;
+        }
+        button.menu.open(false);
+        // Measured once the menu is laid out.
+        GLib.timeout_add(GLib.PRIORITY_DEFAULT, 300, () => {
+            const boxes = [button, button.menu.actor].map(actor => {
+                const [x, y] = actor.get_transformed_position();
+                const [width, height] = actor.get_transformed_size();
+                return [x, y, x + width, y + height];
+            });
+            const left = Math.min(boxes[0][0], boxes[1][0]);
+            const top = Math.min(boxes[0][1], boxes[1][1]);
+            const right = Math.max(boxes[0][2], boxes[1][2]);
+            const bottom = Math.max(boxes[0][3], boxes[1][3]);
+            invocation.return_value(new GLib.Variant('(iiii)', [left, top, right - left,
+                bottom - top].map(Math.round)));
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+
+    ActivateStatusMenuItem(label) {
+        const item = this._menuItems().find(candidate => candidate.label?.text === label);
+        if (!item)
+            throw new Error(`No item ${label}`);
+        item.activate(Clutter.get_current_event());
     }
 
     // Each name a keysym name ("Down", "Return", "3"), pressed and released in turn.
     Keys(names) {
         let time = GLib.get_monotonic_time();
         for (const name of names) {
-            const keyval = Clutter[`KEY_${name}`];
-            if (keyval === undefined)
-                throw new Error(`No key ${name}`);
+            const keyval = this._keyval(name);
             this._keyboard.notify_keyval(time++, keyval, Clutter.KeyState.PRESSED);
             this._keyboard.notify_keyval(time++, keyval, Clutter.KeyState.RELEASED);
         }

@@ -1,0 +1,108 @@
+#include "platform/gnome/gnome_hotkey_service.h"
+
+#include <algorithm>
+
+#include "platform/gnome/shell_extension_client.h"
+#include "platform/linux/evdev_key_table.h"
+#include "platform/log.h"
+
+namespace ravelstash {
+namespace {
+
+constexpr Logger kLog("hotkey");
+// X keycodes are evdev codes moved up by 8.
+constexpr std::uint32_t kEvdevOffset = 8;
+
+}  // namespace
+
+class GnomeHotkeyService::Binding : public HotkeyHandle {
+ public:
+  explicit Binding(GnomeHotkeyService& service) : service_(service) {}
+  ~Binding() override {
+    service_.bound_.reset();
+    service_.client_.unbindShortcut();
+  }
+
+ private:
+  GnomeHotkeyService& service_;
+};
+
+class GnomeHotkeyService::InstalledHandler : public HotkeyHandle {
+ public:
+  InstalledHandler(std::weak_ptr<std::vector<std::shared_ptr<Handler>>> handlers,
+                   std::shared_ptr<Handler> handler)
+      : handlers_(std::move(handlers)), handler_(std::move(handler)) {}
+  ~InstalledHandler() override {
+    if (auto handlers = handlers_.lock()) std::erase(*handlers, handler_);
+  }
+
+ private:
+  std::weak_ptr<std::vector<std::shared_ptr<Handler>>> handlers_;
+  std::shared_ptr<Handler> handler_;
+};
+
+GnomeHotkeyService::GnomeHotkeyService(ShellExtensionClient& client)
+    : client_(client), handlers_(std::make_shared<std::vector<std::shared_ptr<Handler>>>()) {
+  client_.onShortcut = [this] { pressed(); };
+}
+
+GnomeHotkeyService::~GnomeHotkeyService() { client_.onShortcut = nullptr; }
+
+std::unique_ptr<HotkeyHandle> GnomeHotkeyService::installHandler(Handler handler) {
+  auto shared = std::make_shared<Handler>(std::move(handler));
+  handlers_->push_back(shared);
+  return std::make_unique<InstalledHandler>(handlers_, shared);
+}
+
+std::uint32_t GnomeHotkeyService::xModifierMask(std::uint32_t carbonModifiers) {
+  using namespace carbon_modifiers;
+  std::uint32_t mask = 0;
+  if (carbonModifiers & kShift) mask |= 0x1;
+  if (carbonModifiers & kCommand) mask |= 0x4;
+  if (carbonModifiers & kOption) mask |= 0x8;
+  if (carbonModifiers & kControl) mask |= 0x40;
+  return mask;
+}
+
+std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> GnomeHotkeyService::registerHotkey(
+    std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) {
+  const auto evdev = keyCode <= 0xffff ? evdevFromVirtual(static_cast<std::uint16_t>(keyCode))
+                                       : std::nullopt;
+  if (!evdev) return kStatusNoSuchKey;
+  const auto binding = client_.bindShortcut(*evdev + kEvdevOffset, xModifierMask(carbonModifiers));
+  if (!binding) return kStatusNoAnswer;
+  if (!binding->bound) {
+    takenBy_ = binding->takenBy;
+    kLog.info("GNOME Shell already uses the shortcut" +
+              (takenBy_.empty() ? std::string() : " for \"" + takenBy_ + "\""));
+    return kStatusAlreadyTaken;
+  }
+  bound_ = id;
+  return std::make_unique<Binding>(*this);
+}
+
+std::string GnomeHotkeyService::refusal(std::int32_t status) const {
+  switch (status) {
+    case kStatusAlreadyTaken:
+      return takenBy_.empty()
+                 ? "GNOME Shell already uses this shortcut: record another one."
+                 : "GNOME Shell already uses this shortcut for \u201c" + takenBy_ +
+                       "\u201d: record another one.";
+    case kStatusNoAnswer:
+      return "Ravelstash's GNOME Shell extension did not answer: log out and in again.";
+    default:
+      return HotkeyService::refusal(status);
+  }
+}
+
+void GnomeHotkeyService::pressed() {
+  if (!bound_) return;
+  const HotkeyId id = *bound_;
+  // A copy: a handler may end its own installation.
+  const auto handlers = *handlers_;
+  for (const auto& handler : handlers) {
+    if ((*handler)(id)) return;
+  }
+}
+
+}  // namespace ravelstash
