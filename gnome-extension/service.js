@@ -110,6 +110,9 @@ const BINDING_SCHEMAS = ['org.gnome.shell.keybindings', 'org.gnome.desktop.wm.ke
     'org.gnome.mutter.keybindings', 'org.gnome.mutter.wayland.keybindings'];
 const SHORTCUT_KEY = 'toggle-history';
 const SCHEMA_ID = 'org.gnome.shell.extensions.ravelstash';
+// The pauses of a typed key stroke: after the modifiers go down, and before they come up.
+const KEY_STEP_MS = 40;
+const KEY_RELEASE_MS = 80;
 
 // Mutter's accelerator text for an X keycode and X modifier mask (Shift 1, Control 4, Mod1 8,
 // Mod4 0x40): by keycode, so that the binding follows the key's place as on X11 and sway.
@@ -367,18 +370,28 @@ var RavelstashService = class {
     }
 
     // The key at evdev code `key`, down then up, with the modifier keys (evdev codes) held
-    // around it.
+    // around it. Mutter tells clients of modifier changes as soon as its input thread has them,
+    // but hands them the keys a frame later: typed in one go, the keys would come after the
+    // modifiers were already let go. So each step waits for the one before.
     KeyStrokeAsync([key, modifiers], invocation) {
         this._checkCaller(invocation, () => {
-            let time = GLib.get_monotonic_time();
-            const press = (code, state) => this._keyboard.notify_key(time++, code, state);
+            const press = (code, state) =>
+                this._keyboard.notify_key(GLib.get_monotonic_time(), code, state);
+            const later = (ms, step) => GLib.timeout_add(GLib.PRIORITY_DEFAULT, ms, () => {
+                step();
+                return GLib.SOURCE_REMOVE;
+            });
             for (const modifier of modifiers)
                 press(modifier, Clutter.KeyState.PRESSED);
-            press(key, Clutter.KeyState.PRESSED);
-            press(key, Clutter.KeyState.RELEASED);
-            for (const modifier of [...modifiers].reverse())
-                press(modifier, Clutter.KeyState.RELEASED);
-            invocation.return_value(null);
+            later(KEY_STEP_MS, () => {
+                press(key, Clutter.KeyState.PRESSED);
+                press(key, Clutter.KeyState.RELEASED);
+                later(KEY_RELEASE_MS, () => {
+                    for (const modifier of [...modifiers].reverse())
+                        press(modifier, Clutter.KeyState.RELEASED);
+                    invocation.return_value(null);
+                });
+            });
         });
     }
 
