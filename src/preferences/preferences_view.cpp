@@ -80,9 +80,12 @@ void PreferencesView::setMaxItemSizeMB(std::int64_t megabytes) {
 
 std::string PreferencesView::autoPasteCaption() const {
   const std::string paste = services_.glyphs == KeyDisplay::Glyphs::symbols ? "\u2318V" : "Ctrl+V";
-  return "Requires Accessibility access (see below). When off, selecting an item copies it and "
-         "you press " +
-         paste + " yourself.";
+  // Where the desktop types for us there is no access to ask for.
+  const std::string requirement = services_.pasteAccessNote.empty()
+                                      ? "Requires Accessibility access (see below). "
+                                      : "Works through the desktop (see below). ";
+  return requirement + "When off, selecting an item copies it and you press " + paste +
+         " yourself.";
 }
 
 void PreferencesView::setAutoPaste(bool on) { settings_.autoPaste = on; }

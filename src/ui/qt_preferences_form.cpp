@@ -76,6 +76,8 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   shortcutProblem_->setWordWrap(true);
   shortcutProblem_->setFont(PanelStyle::font(kCaptionSize));
   shortcutProblem_->setStyleSheet("color: red;");
+  // Hidden from the start: a label shown empty at first is laid out without wrapping later.
+  shortcutProblem_->hide();
   keyboardColumn->addWidget(shortcutProblem_);
   layout->addWidget(keyboard);
 
@@ -186,8 +188,8 @@ void QtPreferencesForm::refresh() {
   Settings& settings = view_.settings();
   shortcut_->setText(QString::fromStdString(view_.shortcutButtonTitle()));
   const std::string& problem = settings.shortcutProblem.get();
-  shortcutProblem_->setVisible(!problem.empty());
   shortcutProblem_->setText(QString::fromStdString(problem));
+  shortcutProblem_->setVisible(!problem.empty());
   maxItems_->setValue(static_cast<int>(settings.maxItems.get()));
   maxItemSize_->clear();
   for (const std::int64_t size : view_.sizeOptions()) {

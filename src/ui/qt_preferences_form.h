@@ -31,6 +31,7 @@ class QtPreferencesForm : public QWidget {
   QCheckBox* keepClipboardContent() { return keepClipboardContent_; }
   QCheckBox* launchAtLogin() { return launchAtLogin_; }
   QLabel* loginError() { return loginError_; }
+  QLabel* shortcutProblem() { return shortcutProblem_; }
   QLabel* accessibilityText() { return accessibilityText_; }
   QPushButton* enableButton() { return enable_; }
 

@@ -32,8 +32,22 @@ void QtPreferencesWindow::setContent(PreferencesView* view) {
   if (view == nullptr) return;
   form_ = new QtPreferencesForm(*view, this);
   layout()->addWidget(form_);
-  // A desktop's notes on the shortcut or on pasting make the form taller than usual.
-  setFixedSize(kWidth, std::max(kHeight, layout()->sizeHint().height()));
+  fitToForm();
+}
+
+void QtPreferencesWindow::fitToForm() {
+  // A desktop's notes, or a refusal shown later, make the form taller than usual; wrapped text
+  // is measured at the window's width.
+  const QLayout* column = layout();
+  const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(kWidth)
+                                                 : column->sizeHint().height();
+  setFixedSize(kWidth, std::max(kHeight, height));
+}
+
+bool QtPreferencesWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest && form_ != nullptr) fitToForm();
+  return handled;
 }
 
 void QtPreferencesWindow::center() {

@@ -28,8 +28,11 @@ class QtPreferencesWindow : public QWidget, public PreferencesWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  void fitToForm();
+
   PreferencesWindowDelegate* delegate_;
   QtPreferencesForm* form_ = nullptr;
 };

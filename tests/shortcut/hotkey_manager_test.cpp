@@ -107,10 +107,14 @@ TEST_F(HotkeyManagerTest, FailedRegistrationLogsOnceAndLeavesNothingActive) {
   queue_.runPending();
   EXPECT_EQ(presses_, 0);
   EXPECT_EQ(settings_.hotkey.get(), (Hotkey{4, 0x900})) << "the setting keeps the new shortcut";
+  EXPECT_EQ(settings_.shortcutProblem.get(),
+            "Another program already uses this shortcut: record another one.")
+      << "the settings window says why";
 
   service_.release(4, 0x900);
   settings_.hotkey = Hotkey{5, 0x900};
   EXPECT_EQ(registered(), (Registered{{5, 0x900}}));
+  EXPECT_EQ(settings_.shortcutProblem.get(), "") << "bound again, nothing to say";
 }
 
 }  // namespace

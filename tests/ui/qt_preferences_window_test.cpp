@@ -136,5 +136,64 @@ TEST_F(QtPreferencesWindowNotesTest, DesktopNotesReplaceTheAccessOffer) {
   EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings-wayland.png"));
 }
 
+// GNOME: the extension types for us, so there is nothing to grant, and it refuses shortcuts the
+// shell uses, which the form says under the shortcut.
+class QtPreferencesWindowGnomeTest : public PasteFixture {
+ protected:
+  static constexpr const char* kAccessNote =
+      "Ravelstash's GNOME Shell extension types the paste keystroke into the window in front: "
+      "nothing needs to be granted.";
+
+  FakeKeyEventMonitor keyEvents_;
+  QtPreferencesWindow* window_ = nullptr;
+  PreferencesWindowController controller_{
+      settings_, paste_,
+      PreferencesWindowServices{
+          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
+            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
+            window_ = window.get();
+            return window;
+          },
+          keyEvents_, workspace_,
+          PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
+                              "Bound in GNOME Shell by Ravelstash's extension.", "",
+                              kAccessNote}}};
+};
+
+TEST_F(QtPreferencesWindowGnomeTest, SaysHowPastingWorksAndWhyTheShortcutIsRefused) {
+  input_.trusted = true;
+  controller_.show();
+  ASSERT_NE(window_, nullptr);
+  queue_.advance(Seconds(2));
+  QCoreApplication::processEvents();
+  QtPreferencesForm& form = *window_->form();
+  EXPECT_EQ(form.accessibilityText()->text(), "Automatic pasting available");
+  EXPECT_TRUE(form.enableButton()->isHidden()) << "nothing to grant";
+  QStringList texts;
+  for (const QLabel* label : window_->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains(kAccessNote));
+  EXPECT_TRUE(form.shortcutProblem()->isHidden());
+
+  const std::string refusal =
+      "GNOME Shell already uses this shortcut for \u201cShow the notification list\u201d: record "
+      "another one.";
+  settings_.shortcutProblem = refusal;
+  input_.trusted = false;  // the extension stopped answering
+  queue_.advance(Seconds(2));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form.shortcutProblem()->isHidden());
+  EXPECT_EQ(form.shortcutProblem()->text().toStdString(), refusal);
+  EXPECT_EQ(form.accessibilityText()->text(), "Automatic pasting is not available");
+  EXPECT_TRUE(form.enableButton()->isHidden());
+  QLabel& problem = *form.shortcutProblem();
+  EXPECT_GE(problem.height(), problem.heightForWidth(problem.width())) << "the reason is not cut off";
+  ASSERT_TRUE(QDir().mkpath(RS_SCREENSHOT_DIR));
+  EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings-gnome.png"));
+
+  settings_.shortcutProblem = std::string();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form.shortcutProblem()->isHidden());
+}
+
 }  // namespace
 }  // namespace ravelstash
