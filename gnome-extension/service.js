@@ -126,6 +126,19 @@ function accelerator(keycode, modifiers) {
     return `${text}0x${keycode.toString(16).padStart(2, '0')}`;
 }
 
+// A binding's action number. Mutter numbers the bindings the shell adds past the end of its
+// enumeration, and GJS refuses to return such a number as the enumeration: it is in the error.
+function actionNumber(lookup) {
+    try {
+        return lookup();
+    } catch (e) {
+        const match = /^(\d+) is not a valid value for enumeration/.exec(e.message);
+        if (match === null)
+            throw e;
+        return Number(match[1]);
+    }
+}
+
 var RavelstashService = class {
     // `path`: the extension's folder, which holds its compiled settings schema.
     constructor(path) {
@@ -438,14 +451,14 @@ var RavelstashService = class {
     // What holds the combination in the shell, by its settings' summary; '' when nothing does,
     // `null` when something unnamed (a grab of another extension or of the settings daemon).
     _takenBy(keycode, modifiers) {
-        const action = global.display.get_keybinding_action(keycode, modifiers);
+        const action = actionNumber(() => global.display.get_keybinding_action(keycode, modifiers));
         if (action === Meta.KeyBindingAction.NONE)
             return '';
         const source = Gio.SettingsSchemaSource.get_default();
         for (const id of BINDING_SCHEMAS) {
             const schema = source.lookup(id, true);
             for (const key of schema?.list_keys() ?? []) {
-                if (Meta.prefs_get_keybinding_action(key) === action)
+                if (actionNumber(() => Meta.prefs_get_keybinding_action(key)) === action)
                     return schema.get_key(key).get_summary() || key;
             }
         }

@@ -1,12 +1,17 @@
 // The whole program in GNOME's Wayland session, run inside scripts/headless-gnome with the
 // extension built for it: copies of Wayland and X11 programs recorded byte for byte, marked ones
-// not, a silent owner holding up nothing, a copy outliving the program that made it, and without
-// the extension one sentence saying what to do.
+// not, a silent owner holding up nothing, a copy outliving the program that made it; the
+// shortcut, the panel at the pointer, pasting into the window in front, the top bar's menu; and
+// without the extension one sentence saying what to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +27,12 @@ namespace {
 
 constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
 constexpr std::string_view kPanel = "Clipboard History";
+constexpr std::string_view kSettings = "Ravelstash Settings";
+// The panel's corner keeps this far from the pointer.
+constexpr int kPointerGap = 8;
+// X keycodes and modifier masks: Ctrl+Super+V, the default shortcut, and Ctrl+Alt+H.
+constexpr unsigned kVKey = 55, kHKey = 43;
+constexpr unsigned kCtrlSuper = 0x44, kCtrlAlt = 0x0c;
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
@@ -51,21 +62,71 @@ WindowRect windowRect(std::string_view title) {
   return rect;
 }
 
-void typeKeys(const std::vector<std::string>& names) {
+std::string keyList(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "'" : ", '") + name + "'";
-  EXPECT_EQ(testHands("Keys", "\"[" + list + "]\""), "()\n");
+  return "\"[" + list + "]\"";
+}
+
+// Each key pressed and let go in turn.
+void typeKeys(const std::vector<std::string>& names) {
+  EXPECT_EQ(testHands("Keys", keyList(names)), "()\n");
+}
+
+// The keys held down together, as a shortcut is typed.
+void typeChord(const std::vector<std::string>& names) {
+  EXPECT_EQ(testHands("Chord", keyList(names)), "()\n");
+}
+
+void movePointer(int x, int y) {
+  EXPECT_EQ(testHands("MovePointer", std::to_string(x) + " " + std::to_string(y)), "()\n");
+}
+
+void click(int x, int y) {
+  EXPECT_EQ(testHands("Click", std::to_string(x) + " " + std::to_string(y)), "()\n");
+}
+
+std::string focusedWindowClass() {
+  const std::string answer = testHands("FocusedWindow", "");
+  const std::size_t comma = answer.rfind(", '");
+  if (comma == std::string::npos) return {};
+  return answer.substr(comma + 3, answer.rfind('\'') - comma - 3);
+}
+
+// What the shell does with an X keycode and modifier mask: 0 for nothing.
+unsigned bindingAction(unsigned keycode, unsigned modifiers) {
+  const std::string answer =
+      testHands("BindingAction", std::to_string(keycode) + " " + std::to_string(modifiers));
+  unsigned action = 0;
+  std::sscanf(answer.c_str(), "(uint32 %u,)", &action);
+  return action;
+}
+
+// The top bar's menu of Ravelstash: whether it is shown, and its items (separators empty).
+std::pair<bool, std::vector<std::string>> statusMenu() {
+  const std::string answer = testHands("StatusMenu", "");
+  std::vector<std::string> labels;
+  for (std::size_t at = answer.find('\''); at != std::string::npos;) {
+    const std::size_t end = answer.find('\'', at + 1);
+    if (end == std::string::npos) break;
+    labels.push_back(answer.substr(at + 1, end - at - 1));
+    at = answer.find('\'', end + 1);
+  }
+  return {answer.rfind("(true", 0) == 0, labels};
 }
 
 // The window and a margin of the desktop around it, for people to look at.
 void screenshot(const WindowRect& rect, const std::string& name) {
   constexpr int kMargin = 16;
-  EXPECT_EQ(
-      testHands("Screenshot",
-                std::to_string(rect.x - kMargin) + " " + std::to_string(rect.y - kMargin) + " " +
-                    std::to_string(rect.width + 2 * kMargin) + " " +
-                    std::to_string(rect.height + 2 * kMargin) + " " + RS_SCREENSHOT_DIR "/" + name),
-      "()\n");
+  // Within the screen: the top bar's menu starts at its top edge.
+  const int left = std::max(0, rect.x - kMargin);
+  const int top = std::max(0, rect.y - kMargin);
+  EXPECT_EQ(testHands("Screenshot", std::to_string(left) + " " + std::to_string(top) + " " +
+                                        std::to_string(rect.x + rect.width + kMargin - left) +
+                                        " " +
+                                        std::to_string(rect.y + rect.height + kMargin - top) +
+                                        " " + RS_SCREENSHOT_DIR "/" + name),
+            "()\n");
 }
 
 class GnomeProgramTest : public ::testing::Test {
@@ -106,6 +167,17 @@ class GnomeProgramTest : public ::testing::Test {
       return count(program_->output(), logged) > before;
     })) << program_->output();
     return copier;
+  }
+
+  // A second start, which asks the running program to open its settings.
+  void openSettings() {
+    ASSERT_EQ(run(RS_PROGRAM_PATH " >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(waitUntil([] { return windowRect(kSettings).focused; }));
+  }
+
+  std::string settingsFile() const {
+    std::ifstream file(dir_.path() / "config/ravelstash/settings.json");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
   std::string paste(const std::string& type) {
@@ -229,6 +301,144 @@ TEST_F(GnomeProgramTest, ChosenEntryIsPastedIntoTheWindowThatWasInFront) {
   EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+V into a window of class \"rs-paste-window\""))
       << program.output();
   EXPECT_TRUE(waitFor(window, "text: pasted into Qt")) << window.output();
+}
+
+TEST_F(GnomeProgramTest, ShortcutOpensThePanelAtThePointerAndChoosingPastesIntoFoot) {
+  ChildProcess& program = startProgram();
+  EXPECT_NE(bindingAction(kVKey, kCtrlSuper), 0u) << "the shell binds the default shortcut";
+  ChildProcess earlier = copy("text/plain;charset=utf-8", "into foot");
+  ChildProcess newer = copy("text/plain;charset=utf-8", "newer");
+  // A terminal whose shell writes what it is given to a file.
+  const std::filesystem::path typed = dir_.path() / "typed";
+  ChildProcess foot({"foot", "--app-id=foot", "sh", "-c",
+                     "stty -icanon -echo; exec dd bs=1 count=9 of=\"$0\" 2>/dev/null",
+                     typed.string()});
+  ASSERT_TRUE(waitUntil([] { return focusedWindowClass() == "foot"; })) << foot.output();
+
+  movePointer(500, 300);
+  typeChord({"Control_L", "Super_L", "v"});
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; })) << program.output();
+  const WindowRect panel = windowRect(kPanel);
+  // Below and to the right of the pointer, as on X11.
+  EXPECT_EQ(panel.x, 500 + kPointerGap);
+  EXPECT_EQ(panel.y, 300 + kPointerGap);
+  screenshot(panel, "panel-at-pointer.png");
+  typeKeys({"Down", "Return"});
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+Shift+V into a window of class \"foot\""))
+      << program.output();
+  EXPECT_TRUE(waitUntil([&] {
+    std::ifstream file(typed);
+    return std::string(std::istreambuf_iterator<char>(file), {}) == "into foot";
+  }));
+
+  // In the bottom right corner it opens above and to the left of the pointer, all of it on the
+  // monitor.
+  movePointer(1270, 790);
+  typeChord({"Control_L", "Super_L", "v"});
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; }));
+  const WindowRect corner = windowRect(kPanel);
+  EXPECT_EQ(corner.x + corner.width, 1270 - kPointerGap);
+  EXPECT_EQ(corner.y + corner.height, 790 - kPointerGap);
+  typeKeys({"Escape"});
+  EXPECT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; }));
+}
+
+TEST_F(GnomeProgramTest, ShortcutTheShellUsesIsRefusedAndARecordedOneReplacesIt) {
+  // Super+M (M is code 46, Super is stored as Control, 4096) shows the shell's notification
+  // list: a shortcut from another desktop's session, say. The shell never lets such keys reach
+  // a window, so it cannot be recorded here.
+  std::filesystem::create_directories(dir_.path() / "config/ravelstash");
+  std::ofstream(dir_.path() / "config/ravelstash/settings.json")
+      << R"({"hotkeyKeyCode": 46, "hotkeyModifiers": 4096})";
+  ChildProcess& program = startProgram();
+  EXPECT_TRUE(waitFor(program, "GNOME Shell already uses the shortcut for \"Keybinding to toggle "
+                               "the visibility of the notification list\""))
+      << program.output();
+  openSettings();
+  const WindowRect settings = windowRect(kSettings);
+  screenshot(settings, "settings-refused.png");
+
+  // The shortcut's button, as on X11, past the decorations Qt draws on Wayland: a title bar of
+  // 30 pixels, and borders that take the rest of the width.
+  constexpr int kTitleBar = 30;
+  const int buttonX = settings.x + (settings.width - 460) / 2 + 388;
+  const int buttonY = settings.y + kTitleBar + 48;
+  click(buttonX, buttonY);
+  typeChord({"Control_L", "Alt_L", "h"});
+  // H is code 4; Ctrl and Alt are stored as Command (256) and Option (2048).
+  EXPECT_TRUE(waitUntil([&] {
+    const std::string text = settingsFile();
+    return text.find("\"hotkeyKeyCode\": 4") != std::string::npos &&
+           text.find("\"hotkeyModifiers\": 2304") != std::string::npos;
+  })) << settingsFile();
+  EXPECT_TRUE(waitUntil([] { return bindingAction(kHKey, kCtrlAlt) != 0; }));
+
+  // The old keys open nothing (had they, the new ones would close the panel again).
+  typeChord({"Super_L", "m"});
+  typeKeys({"Escape"});  // closes the shell's notification list
+  typeChord({"Control_L", "Alt_L", "h"});
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; }));
+  typeKeys({"Escape"});
+  ASSERT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; }));
+
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
+  ASSERT_TRUE(program.waitForExit(kProgramWait));
+  EXPECT_EQ(bindingAction(kHKey, kCtrlAlt), 0u) << "the keys do nothing once Ravelstash quit";
+}
+
+TEST_F(GnomeProgramTest, TopBarMenuWorksWhileTheProgramRuns) {
+  EXPECT_FALSE(statusMenu().first) << "no menu before Ravelstash runs";
+  ChildProcess& program = startProgram();
+  ChildProcess copied = copy("text/plain;charset=utf-8", "in the menu's history");
+  ASSERT_TRUE(waitUntil([] { return statusMenu().first; }));
+  const std::string open = testHands("OpenStatusMenu", "");
+  WindowRect menu;
+  ASSERT_EQ(std::sscanf(open.c_str(), "(%d, %d, %d, %d)", &menu.x, &menu.y, &menu.width,
+                        &menu.height),
+            4)
+      << open;
+  // Opening it names the shortcut as the keyboard types it now.
+  const std::vector<std::string> items{
+      "Show Clipboard History (Ctrl+Super+V)", "", "Clear History", "", "Settings\u2026", "",
+      "Quit Ravelstash"};
+  EXPECT_TRUE(waitUntil([&] { return statusMenu().second == items; }))
+      << testHands("StatusMenu", "");
+  screenshot(menu, "top-bar-menu.png");
+
+  testHands("ActivateStatusMenuItem", "'" + items[0] + "'");
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; }));
+  const int withEntry = windowRect(kPanel).height;
+  typeKeys({"Escape"});
+  ASSERT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; }));
+
+  testHands("ActivateStatusMenuItem", "'Clear History'");
+  testHands("ActivateStatusMenuItem", "'" + items[0] + "'");
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; }));
+  EXPECT_NE(windowRect(kPanel).height, withEntry) << "the empty history's notice, not the entry";
+  typeKeys({"Escape"});
+  ASSERT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; }));
+
+  testHands("ActivateStatusMenuItem", "'Settings\u2026'");
+  EXPECT_TRUE(waitUntil([] { return windowRect(kSettings).shown; }));
+
+  testHands("ActivateStatusMenuItem", "'Quit Ravelstash'");
+  ASSERT_TRUE(program.waitForExit(kProgramWait));
+  EXPECT_EQ(program.exitStatus(), 0);
+  EXPECT_TRUE(waitUntil([] { return !statusMenu().first; })) << "the menu goes with it";
+}
+
+TEST_F(GnomeProgramTest, ExtensionTypesAndBindsForNoOtherProgram) {
+  startProgram();
+  const std::string call =
+      "gdbus call --session --dest io.github.ravelstash.Shell --object-path "
+      "/io/github/ravelstash/Shell --method io.github.ravelstash.Shell1.";
+  for (const std::string method : {"KeyStroke 47 '[29]'", "BindShortcut 43 12",
+                                    "PlaceWindow 'Clipboard History' 0 0"}) {
+    EXPECT_NE(outputOf(call + method).find("Only Ravelstash may use its GNOME Shell extension"),
+              std::string::npos)
+        << method;
+  }
+  EXPECT_EQ(bindingAction(kHKey, kCtrlAlt), 0u);
 }
 
 TEST_F(GnomeProgramTest, WithoutTheExtensionItSaysWhatToDoAndFails) {

@@ -21,6 +21,19 @@ const INTERFACE_XML = `
       <arg direction="in" type="d" name="x"/>
       <arg direction="in" type="d" name="y"/>
     </method>
+    <method name="Click">
+      <arg direction="in" type="d" name="x"/>
+      <arg direction="in" type="d" name="y"/>
+    </method>
+    <method name="FocusedWindow">
+      <arg direction="out" type="s" name="title"/>
+      <arg direction="out" type="s" name="wm_class"/>
+    </method>
+    <method name="BindingAction">
+      <arg direction="in" type="u" name="keycode"/>
+      <arg direction="in" type="u" name="modifiers"/>
+      <arg direction="out" type="u" name="action"/>
+    </method>
     <method name="StatusMenu">
       <arg direction="out" type="b" name="shown"/>
       <arg direction="out" type="as" name="labels"/>
@@ -90,6 +103,35 @@ class TestHands {
 
     MovePointer(x, y) {
         this._pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
+    }
+
+    // The primary button pressed and let go at (x, y).
+    ClickAsync([x, y], invocation) {
+        this.MovePointer(x, y);
+        const time = GLib.get_monotonic_time();
+        this._pointer.notify_button(time, Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
+        GLib.timeout_add(GLib.PRIORITY_DEFAULT, 50, () => {
+            this._pointer.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY,
+                Clutter.ButtonState.RELEASED);
+            invocation.return_value(null);
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+
+    FocusedWindow() {
+        const window = global.display.focus_window;
+        return window ? [window.get_title() ?? '', window.get_wm_class() ?? ''] : ['', ''];
+    }
+
+    // What the shell does with an X keycode and modifier mask: 0 for nothing.
+    BindingAction(keycode, modifiers) {
+        // The shell's own bindings are numbered past Mutter's enumeration, which GJS then
+        // refuses to return: any number will do here.
+        try {
+            return global.display.get_keybinding_action(keycode, modifiers);
+        } catch (e) {
+            return 1000;
+        }
     }
 
     _statusButton() {
