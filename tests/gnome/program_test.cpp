@@ -456,6 +456,34 @@ TEST_F(GnomeProgramTest, WithoutTheExtensionItSaysWhatToDoAndFails) {
       << program.output();
 }
 
+// Two monitors side by side (scripts/headless-gnome with HEADLESS_GNOME_MONITORS="1280x800
+// 1024x768"): the panel opens whole on the monitor the pointer is on, never across the edge.
+class GnomeTwoMonitorsTest : public GnomeProgramTest {};
+
+TEST_F(GnomeTwoMonitorsTest, PanelStaysOnThePointersMonitor) {
+  startProgram();
+  ChildProcess copied = copy("text/plain;charset=utf-8", "an entry");
+  struct Case {
+    int pointerX, pointerY;
+    int left, top;  // where the panel's frame must be, for its size
+    bool fromRight, fromBottom;
+  };
+  // The first monitor spans x 0-1279, the second 1280-2303 and y 0-767.
+  for (const Case& c : {Case{1270, 400, 1270 - kPointerGap, 400 + kPointerGap, true, false},
+                        Case{1285, 5, 1285 + kPointerGap, 5 + kPointerGap, false, false},
+                        Case{2295, 760, 2295 - kPointerGap, 760 - kPointerGap, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.pointerX) + "," + std::to_string(c.pointerY));
+    movePointer(c.pointerX, c.pointerY);
+    typeChord({"Control_L", "Super_L", "v"});
+    ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).focused; }));
+    const WindowRect panel = windowRect(kPanel);
+    EXPECT_EQ(c.fromRight ? panel.x + panel.width : panel.x, c.left);
+    EXPECT_EQ(c.fromBottom ? panel.y + panel.height : panel.y, c.top);
+    typeKeys({"Escape"});
+    ASSERT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; }));
+  }
+}
+
 // Run with an extension that speaks another interface version, as after an update before the
 // next login.
 TEST(GnomeOtherRelease, ProgramSaysTheExtensionIsOfAnotherReleaseAndFails) {
