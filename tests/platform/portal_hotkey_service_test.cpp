@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -66,23 +68,18 @@ class FakePortal : public QDBusVirtualObject {
     QVariantMap results;
     std::uint32_t response = 0;
     if (member == QLatin1String("CreateSession")) {
-      session = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/') +
-                options.value(QStringLiteral("session_handle_token")).toString();
+      sessionToken = options.value(QStringLiteral("session_handle_token")).toString();
+      session = kPath + QStringLiteral("/session/") + sender + QLatin1Char('/') + sessionToken;
       results.insert(QStringLiteral("session_handle"), session);
+      const QVariant named = options.value(QStringLiteral("shortcuts"));
+      if (named.canConvert<QDBusArgument>()) {
+        createdId = readShortcuts(named.value<QDBusArgument>()).first;
+      }
+      // As xdg-desktop-portal 1.16.0 with Plasma 5.27 does: what CreateSession names is bound.
+      if (bindAtCreate) results.insert(QStringLiteral("shortcuts"), named);
     } else if (member == QLatin1String("BindShortcuts")) {
       boundSession = arguments[0].value<QDBusObjectPath>().path();
-      const QDBusArgument list = arguments[1].value<QDBusArgument>();
-      list.beginArray();
-      while (!list.atEnd()) {
-        QString id;
-        QVariantMap properties;
-        list.beginStructure();
-        list >> id >> properties;
-        list.endStructure();
-        boundId = id;
-        preferredTrigger = properties.value(QStringLiteral("preferred_trigger")).toString();
-      }
-      list.endArray();
+      std::tie(boundId, preferredTrigger) = readShortcuts(arguments[1].value<QDBusArgument>());
       response = bindResponse;
     } else {
       return false;
@@ -113,8 +110,24 @@ class FakePortal : public QDBusVirtualObject {
     bus_.send(signal);
   }
 
+  // The id and preferred trigger of the last shortcut in an a(sa{sv}) list.
+  static std::pair<QString, QString> readShortcuts(const QDBusArgument& list) {
+    std::pair<QString, QString> last;
+    list.beginArray();
+    while (!list.atEnd()) {
+      QVariantMap properties;
+      list.beginStructure();
+      list >> last.first >> properties;
+      list.endStructure();
+      last.second = properties.value(QStringLiteral("preferred_trigger")).toString();
+    }
+    list.endArray();
+    return last;
+  }
+
   std::uint32_t bindResponse = 0;
-  QString session, boundSession, boundId, preferredTrigger;
+  bool bindAtCreate = false;
+  QString session, sessionToken, createdId, boundSession, boundId, preferredTrigger;
   std::vector<QString> closed;
   std::mutex mutex;
 
@@ -193,6 +206,10 @@ TEST_F(PortalHotkeyServiceTest, BindsTheStoredShortcutAndTakesItsActivations) {
   portal_->read([&] {
     EXPECT_EQ(portal_->boundSession, session);
     EXPECT_EQ(portal_->boundId, QStringLiteral("toggle-history"));
+    // A fixed token, under which the desktop keeps the user's choice; the shortcut named at
+    // once too, for the portals that bind only what CreateSession names.
+    EXPECT_EQ(portal_->sessionToken, QStringLiteral("ravelstash"));
+    EXPECT_EQ(portal_->createdId, QStringLiteral("toggle-history"));
     EXPECT_EQ(portal_->preferredTrigger, QStringLiteral("CTRL+LOGO+v"));
     return 0;
   });
@@ -253,6 +270,29 @@ TEST_F(PortalHotkeyServiceTest, ARefusedBindingIsLoggedAndNeverActivates) {
   spinUntil([] { return false; }, 300);
   EXPECT_EQ(presses, 0);
   EXPECT_TRUE(logged(log, "did not bind the shortcut"));
+}
+
+// xdg-desktop-portal 1.16.0 with Plasma 5.27: CreateSession binds, BindShortcuts fails.
+TEST_F(PortalHotkeyServiceTest, AShortcutBoundWhenTheSessionIsMadeActivates) {
+  FakeLog log;
+  offerPortal();
+  portal_->bindAtCreate = true;
+  portal_->bindResponse = 2;
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_);
+  ASSERT_NE(service, nullptr);
+  int presses = 0;
+  const auto handler = service->installHandler([&](std::optional<HotkeyId>) {
+    ++presses;
+    return true;
+  });
+  auto registered = service->registerHotkey(9, carbon_modifiers::kCommand, HotkeyId{1, 1});
+  ASSERT_TRUE(
+      spinUntil([&] { return portal_->read([&] { return !portal_->boundId.isEmpty(); }); }));
+  portal_->activate(portal_->read([&] { return portal_->session; }),
+                    QStringLiteral("toggle-history"));
+  ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
+  EXPECT_TRUE(logged(log, "The desktop bound the shortcut"));
+  EXPECT_FALSE(logged(log, "did not bind")) << "a failed BindShortcuts lost nothing";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariant>
+#include <algorithm>
 #include <cctype>
 
 #include "platform/log.h"
@@ -174,18 +175,58 @@ QString PortalHotkeyService::triggerText(std::uint32_t keyCode, std::uint32_t ca
   return trigger + QString::fromStdString(*text).toLower();
 }
 
+namespace {
+
+// The trigger the desktop bound, from a Response's "shortcuts"; empty when it names none.
+QString boundTrigger(const QVariantMap& results) {
+  QList<PortalShortcut> bound;
+  const QVariant list = results.value(QStringLiteral("shortcuts"));
+  if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> bound;
+  QString trigger;
+  for (const PortalShortcut& shortcut : bound) {
+    if (shortcut.id == QLatin1String(PortalHotkeyService::kShortcutId)) {
+      trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+    }
+  }
+  return trigger;
+}
+
+bool listsShortcuts(const QVariantMap& results) {
+  QList<PortalShortcut> bound;
+  const QVariant list = results.value(QStringLiteral("shortcuts"));
+  if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> bound;
+  return std::any_of(bound.begin(), bound.end(), [](const PortalShortcut& shortcut) {
+    return shortcut.id == QLatin1String(PortalHotkeyService::kShortcutId);
+  });
+}
+
+void logBound(const QString& trigger) {
+  kLogger.info("The desktop bound the shortcut" +
+               (trigger.isEmpty() ? std::string() : " to " + trigger.left(64).toStdString()));
+}
+
+}  // namespace
+
 std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::registerHotkey(
     std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) {
   auto session = std::make_shared<Session>();
   session->id = id;
   session_ = session;
   const QString trigger = triggerText(keyCode, carbonModifiers, layout_);
+  QVariantMap properties;
+  properties.insert(QStringLiteral("description"), QStringLiteral("Show the clipboard history"));
+  if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
+  const QList<PortalShortcut> shortcuts{{QString::fromLatin1(kShortcutId), properties}};
   QVariantMap options;
-  options.insert(QStringLiteral("session_handle_token"),
-                 QStringLiteral("ravelstash%1").arg(nextToken_++));
+  // Always the same: the desktop keeps what the user chose for a shortcut under its session's
+  // token, and offers it again to the next session of that name.
+  options.insert(QStringLiteral("session_handle_token"), QString::fromLatin1(kSessionToken));
+  // xdg-desktop-portal 1.16.0 with Plasma 5.27 binds the shortcuts named here and nothing that
+  // BindShortcuts asks for; later portals bind through BindShortcuts and ignore this.
+  options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts));
   request(
       QStringLiteral("CreateSession"), {}, options,
-      [this, session, trigger](std::uint32_t response, const QVariantMap& results) {
+      [this, session, shortcuts](std::uint32_t response, const QVariantMap& results) {
         const QString path = results.value(QStringLiteral("session_handle")).toString();
         if (response != 0 || path.isEmpty()) {
           kLogger.error("The desktop's shortcut portal did not open a session");
@@ -193,34 +234,26 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
         }
         session->path = path;
         if (session->ended) return Registration::close(bus_, path);
-        QVariantMap properties;
-        properties.insert(QStringLiteral("description"),
-                          QStringLiteral("Show the clipboard history"));
-        if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
-        const QList<PortalShortcut> shortcuts{{QString::fromLatin1(kShortcutId), properties}};
+        if (listsShortcuts(results)) {
+          session->bound = true;
+          logBound(boundTrigger(results));
+        }
         request(
             QStringLiteral("BindShortcuts"),
             {QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(shortcuts), QString()},
             {}, [session](std::uint32_t response, const QVariantMap& results) {
               if (session->ended) return;
               if (response != 0) {
+                // Bound already when the session was made: nothing was lost.
+                if (session->bound) return;
                 kLogger.error(response == 1
                                   ? "The shortcut was not bound: the request was cancelled"
                                   : "The desktop's shortcut portal did not bind the shortcut");
                 return;
               }
+              const bool already = session->bound;
               session->bound = true;
-              QList<PortalShortcut> bound;
-              const QVariant list = results.value(QStringLiteral("shortcuts"));
-              if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> bound;
-              QString trigger;
-              for (const PortalShortcut& shortcut : bound) {
-                trigger =
-                    shortcut.properties.value(QStringLiteral("trigger_description")).toString();
-              }
-              kLogger.info(
-                  "The desktop bound the shortcut" +
-                  (trigger.isEmpty() ? std::string() : " to " + trigger.left(64).toStdString()));
+              if (!already) logBound(boundTrigger(results));
             });
       });
   return std::make_unique<Registration>(bus_, session);

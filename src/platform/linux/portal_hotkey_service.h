@@ -42,8 +42,9 @@ class PortalHotkeyService : public QObject, public HotkeyService {
   // the key has no name there.
   static QString triggerText(std::uint32_t keyCode, std::uint32_t carbonModifiers,
                              KeyboardLayout& layout);
-  // The shortcut's identifier within our session.
+  // The shortcut's identifier within our session, and the session's token.
   static constexpr const char* kShortcutId = "toggle-history";
+  static constexpr const char* kSessionToken = "ravelstash";
 
  private slots:
   void onActivated(const QDBusMessage& message);

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/wayland/wayland_connection.h"
+#include "plasma-window-management-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
 namespace ravelstash {
@@ -15,6 +16,8 @@ constexpr Logger kLogger{"workspace"};
 
 // Version 3 adds the parent event, which we ignore but must accept.
 constexpr std::uint32_t kManagerVersion = 3;
+// Below version 13, KWin announces windows by number (`window`), which is all we need.
+constexpr std::uint32_t kPlasmaVersion = 12;
 // An app_id longer than this is no name a keystroke table lists.
 constexpr std::size_t kMaxAppIdBytes = 1024;
 
@@ -22,11 +25,13 @@ constexpr std::size_t kMaxAppIdBytes = 1024;
 
 struct WaylandWorkspace::Toplevel {
   WaylandWorkspace* workspace;
-  zwlr_foreign_toplevel_handle_v1* handle;
+  // One of the two, by the protocol that reports the window.
+  zwlr_foreign_toplevel_handle_v1* handle = nullptr;
+  org_kde_plasma_window* plasmaWindow = nullptr;
   std::uint64_t id;
   std::string appId;
   bool activated = false;
-  // Changes arrive in batches ended by `done`; until then they are pending.
+  // foreign-toplevel's changes arrive in batches ended by `done`; until then they are pending.
   std::string pendingAppId;
   bool pendingActivated = false;
 };
@@ -34,12 +39,36 @@ struct WaylandWorkspace::Toplevel {
 WaylandWorkspace::WaylandWorkspace(WaylandConnection& connection) : connection_(connection) {
   manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
       connection_.bind(zwlr_foreign_toplevel_manager_v1_interface, kManagerVersion));
-  if (!manager_) {
+  if (manager_) {
+    listenToForeignToplevels();
+  } else {
+    // KWin offers its own, to the programs whose desktop entry asks for it.
+    plasma_ = static_cast<org_kde_plasma_window_management*>(
+        connection_.bind(org_kde_plasma_window_management_interface, kPlasmaVersion));
+    if (plasma_) listenToPlasmaWindows();
+  }
+  if (!manager_ && !plasma_) {
     kLogger.info(
         "The compositor does not report its windows: pasting goes to the window that has "
         "the keyboard once the panel is gone");
     return;
   }
+  connection_.roundtrip();
+}
+
+WaylandWorkspace::Toplevel& WaylandWorkspace::add() {
+  auto toplevel = std::make_unique<Toplevel>();
+  toplevel->workspace = this;
+  toplevel->id = nextId_++;
+  toplevels_.push_back(std::move(toplevel));
+  return *toplevels_.back();
+}
+
+void WaylandWorkspace::remove(Toplevel* toplevel) {
+  std::erase_if(toplevels_, [toplevel](const auto& t) { return t.get() == toplevel; });
+}
+
+void WaylandWorkspace::listenToForeignToplevels() {
   static const zwlr_foreign_toplevel_handle_v1_listener handleListener = {
       .title = [](void*, zwlr_foreign_toplevel_handle_v1*, const char*) {},
       .app_id =
@@ -68,8 +97,7 @@ WaylandWorkspace::WaylandWorkspace(WaylandConnection& connection) : connection_(
           [](void* data, zwlr_foreign_toplevel_handle_v1* handle) {
             auto* toplevel = static_cast<Toplevel*>(data);
             zwlr_foreign_toplevel_handle_v1_destroy(handle);
-            std::erase_if(toplevel->workspace->toplevels_,
-                          [toplevel](const auto& t) { return t.get() == toplevel; });
+            toplevel->workspace->remove(toplevel);
           },
       .parent = [](void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {},
   };
@@ -77,13 +105,9 @@ WaylandWorkspace::WaylandWorkspace(WaylandConnection& connection) : connection_(
       .toplevel =
           [](void* data, zwlr_foreign_toplevel_manager_v1*,
              zwlr_foreign_toplevel_handle_v1* handle) {
-            auto* self = static_cast<WaylandWorkspace*>(data);
-            auto toplevel = std::make_unique<Toplevel>();
-            toplevel->workspace = self;
-            toplevel->handle = handle;
-            toplevel->id = self->nextId_++;
-            zwlr_foreign_toplevel_handle_v1_add_listener(handle, &handleListener, toplevel.get());
-            self->toplevels_.push_back(std::move(toplevel));
+            Toplevel& toplevel = static_cast<WaylandWorkspace*>(data)->add();
+            toplevel.handle = handle;
+            zwlr_foreign_toplevel_handle_v1_add_listener(handle, &handleListener, &toplevel);
           },
       .finished =
           [](void* data, zwlr_foreign_toplevel_manager_v1* manager) {
@@ -93,12 +117,65 @@ WaylandWorkspace::WaylandWorkspace(WaylandConnection& connection) : connection_(
           },
   };
   zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &managerListener, this);
-  connection_.roundtrip();
+}
+
+void WaylandWorkspace::listenToPlasmaWindows() {
+  // Each change comes whole, no batches: the state's flags, the app id.
+  static const org_kde_plasma_window_listener windowListener = {
+      .title_changed = [](void*, org_kde_plasma_window*, const char*) {},
+      .app_id_changed =
+          [](void* data, org_kde_plasma_window*, const char* appId) {
+            static_cast<Toplevel*>(data)->appId = std::string(appId).substr(0, kMaxAppIdBytes);
+          },
+      .state_changed =
+          [](void* data, org_kde_plasma_window*, std::uint32_t flags) {
+            static_cast<Toplevel*>(data)->activated =
+                (flags & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE) != 0;
+          },
+      .virtual_desktop_changed = [](void*, org_kde_plasma_window*, std::int32_t) {},
+      .themed_icon_name_changed = [](void*, org_kde_plasma_window*, const char*) {},
+      .unmapped =
+          [](void* data, org_kde_plasma_window* window) {
+            auto* toplevel = static_cast<Toplevel*>(data);
+            org_kde_plasma_window_destroy(window);
+            toplevel->workspace->remove(toplevel);
+          },
+      .initial_state = [](void*, org_kde_plasma_window*) {},
+      .parent_window = [](void*, org_kde_plasma_window*, org_kde_plasma_window*) {},
+      .geometry = [](void*, org_kde_plasma_window*, std::int32_t, std::int32_t, std::uint32_t,
+                     std::uint32_t) {},
+      .icon_changed = [](void*, org_kde_plasma_window*) {},
+      .pid_changed = [](void*, org_kde_plasma_window*, std::uint32_t) {},
+      .virtual_desktop_entered = [](void*, org_kde_plasma_window*, const char*) {},
+      .virtual_desktop_left = [](void*, org_kde_plasma_window*, const char*) {},
+      .application_menu = [](void*, org_kde_plasma_window*, const char*, const char*) {},
+      .activity_entered = [](void*, org_kde_plasma_window*, const char*) {},
+      .activity_left = [](void*, org_kde_plasma_window*, const char*) {},
+      .resource_name_changed = [](void*, org_kde_plasma_window*, const char*) {},
+  };
+  static const org_kde_plasma_window_management_listener managementListener = {
+      .show_desktop_changed = [](void*, org_kde_plasma_window_management*, std::uint32_t) {},
+      .window =
+          [](void* data, org_kde_plasma_window_management* management, std::uint32_t id) {
+            Toplevel& toplevel = static_cast<WaylandWorkspace*>(data)->add();
+            toplevel.plasmaWindow = org_kde_plasma_window_management_get_window(management, id);
+            org_kde_plasma_window_add_listener(toplevel.plasmaWindow, &windowListener, &toplevel);
+          },
+      .stacking_order_changed = [](void*, org_kde_plasma_window_management*, wl_array*) {},
+      .stacking_order_uuid_changed = [](void*, org_kde_plasma_window_management*, const char*) {},
+      .window_with_uuid = [](void*, org_kde_plasma_window_management*, std::uint32_t,
+                             const char*) {},
+  };
+  org_kde_plasma_window_management_add_listener(plasma_, &managementListener, this);
 }
 
 WaylandWorkspace::~WaylandWorkspace() {
-  for (const auto& toplevel : toplevels_) zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
+  for (const auto& toplevel : toplevels_) {
+    if (toplevel->handle) zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
+    if (toplevel->plasmaWindow) org_kde_plasma_window_destroy(toplevel->plasmaWindow);
+  }
   if (manager_) zwlr_foreign_toplevel_manager_v1_stop(manager_);
+  if (plasma_) org_kde_plasma_window_management_destroy(plasma_);
   connection_.flush();
 }
 
@@ -126,8 +203,14 @@ bool WaylandWorkspace::isActive(WindowRef window) {
 
 void WaylandWorkspace::activate(WindowRef window) {
   Toplevel* toplevel = find(window);
-  if (!toplevel || !connection_.seat()) return;
-  zwlr_foreign_toplevel_handle_v1_activate(toplevel->handle, connection_.seat());
+  if (!toplevel) return;
+  if (toplevel->plasmaWindow) {
+    org_kde_plasma_window_set_state(toplevel->plasmaWindow,
+                                    ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE,
+                                    ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE);
+  } else if (connection_.seat()) {
+    zwlr_foreign_toplevel_handle_v1_activate(toplevel->handle, connection_.seat());
+  }
   connection_.flush();
 }
 

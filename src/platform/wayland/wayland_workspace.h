@@ -1,5 +1,6 @@
-// WaylandWorkspace: the windows of the desktop as wlr-foreign-toplevel-management reports them:
-// which one is active, its app_id, and activating one again.
+// WaylandWorkspace: the windows of the desktop as wlr-foreign-toplevel-management, or on KDE
+// Plasma org_kde_plasma_window_management, reports them: which one is active, its app_id, and
+// activating one again.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 #include "platform/workspace.h"
 
+struct org_kde_plasma_window;
+struct org_kde_plasma_window_management;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwlr_foreign_toplevel_handle_v1;
 
@@ -17,9 +20,10 @@ namespace ravelstash {
 
 class WaylandConnection;
 
-// On the clipboard's connection, whose event handling keeps the list current. Without the
-// protocol (KWin, Mutter) no window is known: the paste service then pastes into whichever window
-// has the keyboard once the panel is gone.
+// On the clipboard's connection, whose event handling keeps the list current. Without either
+// protocol (Mutter; KWin for a program its desktop entry does not grant it to) no window is
+// known: the paste service then pastes into whichever window has the keyboard once the panel is
+// gone.
 class WaylandWorkspace : public Workspace {
  public:
   explicit WaylandWorkspace(WaylandConnection& connection);
@@ -28,7 +32,7 @@ class WaylandWorkspace : public Workspace {
   WaylandWorkspace& operator=(const WaylandWorkspace&) = delete;
 
   // Whether the compositor reports its windows.
-  bool knowsWindows() const { return manager_ != nullptr; }
+  bool knowsWindows() const { return manager_ != nullptr || plasma_ != nullptr; }
 
   std::optional<WindowRef> frontmostWindow() override;
   bool isActive(WindowRef window) override;
@@ -41,9 +45,14 @@ class WaylandWorkspace : public Workspace {
  private:
   struct Toplevel;
   Toplevel* find(WindowRef window);
+  void listenToForeignToplevels();
+  void listenToPlasmaWindows();
+  Toplevel& add();
+  void remove(Toplevel* toplevel);
 
   WaylandConnection& connection_;
   zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
+  org_kde_plasma_window_management* plasma_ = nullptr;
   std::vector<std::unique_ptr<Toplevel>> toplevels_;
   std::uint64_t nextId_ = 1;
 };
