@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include "platform/gnome/gnome_input.h"
 #include "platform/gnome/gnome_pasteboard.h"
 #include "platform/gnome/gnome_screens.h"
+#include "panel/history_panel_controller.h"
+#include "panel/panel_window.h"
+#include "platform/linux/kwin_panel_placement.h"
 #include "platform/linux/portal_hotkey_service.h"
 #include "platform/log.h"
 #include "platform/wayland/sway_hotkey_service.h"
@@ -70,11 +74,19 @@ std::unique_ptr<HotkeyService> makeHotkeyService(KeyboardLayout& layout) {
 void placePanelAtPointerInSway() {
   auto ipc = SwayIpc::fromEnvironment();
   if (!ipc) return;
-  const std::string rule = "for_window [pid=" + std::to_string(getpid()) +
-                           " title=\"^Clipboard History$\"] move position cursor";
+  const std::string rule = "for_window [pid=" + std::to_string(getpid()) + " title=\"^" +
+                           PanelWindow::kTitle + "$\"] move position cursor";
   if (const auto error = ipc->run(rule)) {
     kLog.error("sway did not take the rule that places the panel at the pointer: " + *error);
   }
+}
+
+// KDE Plasma's compositor, which answers on the session bus.
+bool onKWin() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return false;
+  const auto* interface = QDBusConnection::sessionBus().interface();
+  return interface != nullptr &&
+         interface->isServiceRegistered(QStringLiteral("org.kde.KWin")).value();
 }
 
 }  // namespace
@@ -93,6 +105,11 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
   std::unique_ptr<WaylandBackend> backend(
       new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
   backend->hotkeys_ = makeHotkeyService(*backend->layout_);
+  if (onKWin()) {
+    backend->kwinPlacement_ = KWinPanelPlacement::load(
+        QDBusConnection::sessionBus(), PanelWindow::kTitle,
+        static_cast<int>(HistoryPanelController::kPointerGap));
+  }
   // A connection of its own: a compositor that refuses the virtual keyboard ends the
   // connection that asked for it.
   backend->input_ = std::make_unique<WaylandInputSynthesizer>("");
@@ -157,6 +174,7 @@ WaylandBackend::WaylandBackend(WaylandConnection& connection,
 WaylandBackend::~WaylandBackend() {
   watchers_.clear();
   connection_.onLost = nullptr;
+  kwinPlacement_.reset();
   gnomeScreens_.reset();
   gnomeInput_.reset();
   workspace_.reset();

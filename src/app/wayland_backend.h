@@ -12,6 +12,7 @@
 namespace ravelstash {
 
 class GnomeInput;
+class KWinPanelPlacement;
 class GnomeScreens;
 class HotkeyService;
 class InputSynthesizer;
@@ -52,6 +53,7 @@ class WaylandBackend : public PlatformBackend {
   std::unique_ptr<GnomeInput> gnomeInput_;
   std::unique_ptr<GnomeScreens> gnomeScreens_;
   ShellExtensionClient* extension_ = nullptr;  // the pasteboard's, in GNOME
+  std::unique_ptr<KWinPanelPlacement> kwinPlacement_;  // on KDE Plasma
   // The descriptors of the connection and the pasteboard, watched on Qt's event loop.
   std::vector<std::unique_ptr<QtFdWatcher>> watchers_;
 };

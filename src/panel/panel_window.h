@@ -42,6 +42,8 @@ class PanelWindow {
  public:
   // Every row is laid out for this width.
   static constexpr double kWidth = 380;
+  // The window's title, by which the desktops' window rules find it.
+  static constexpr const char* kTitle = "Clipboard History";
   // Until the content has been measured.
   static constexpr double kInitialHeight = 200;
 

@@ -35,7 +35,7 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
       compositing_(compositing),
       floatOnAllDesktops_(std::move(floatOnAllDesktops)),
       placeWindow_(std::move(placeWindow)) {
-  setWindowTitle("Clipboard History");
+  setWindowTitle(kTitle);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // The controller sizes the window to the content it measures; a minimum left over from the
