@@ -206,9 +206,9 @@ TEST_F(PortalHotkeyServiceTest, BindsTheStoredShortcutAndTakesItsActivations) {
   portal_->read([&] {
     EXPECT_EQ(portal_->boundSession, session);
     EXPECT_EQ(portal_->boundId, QStringLiteral("toggle-history"));
-    // A fixed token, under which the desktop keeps the user's choice; the shortcut named at
-    // once too, for the portals that bind only what CreateSession names.
-    EXPECT_EQ(portal_->sessionToken, QStringLiteral("ravelstash"));
+    // A token fixed for the shortcut, under which the desktop keeps the user's choice; the
+    // shortcut named at once too, for the portals that bind only what CreateSession names.
+    EXPECT_EQ(portal_->sessionToken, QStringLiteral("ravelstash_CTRL_LOGO_v"));
     EXPECT_EQ(portal_->createdId, QStringLiteral("toggle-history"));
     EXPECT_EQ(portal_->preferredTrigger, QStringLiteral("CTRL+LOGO+v"));
     return 0;
@@ -272,12 +272,12 @@ TEST_F(PortalHotkeyServiceTest, ARefusedBindingIsLoggedAndNeverActivates) {
   EXPECT_TRUE(logged(log, "did not bind the shortcut"));
 }
 
-// xdg-desktop-portal 1.16.0 with Plasma 5.27: CreateSession binds, BindShortcuts fails.
+// xdg-desktop-portal 1.16.0 with Plasma 5.27: CreateSession binds; BindShortcuts would open the
+// desktop's shortcut settings and bind nothing, so it is not asked.
 TEST_F(PortalHotkeyServiceTest, AShortcutBoundWhenTheSessionIsMadeActivates) {
   FakeLog log;
   offerPortal();
   portal_->bindAtCreate = true;
-  portal_->bindResponse = 2;
   auto service = PortalHotkeyService::connect(*clientBus_, layout_);
   ASSERT_NE(service, nullptr);
   int presses = 0;
@@ -286,13 +286,11 @@ TEST_F(PortalHotkeyServiceTest, AShortcutBoundWhenTheSessionIsMadeActivates) {
     return true;
   });
   auto registered = service->registerHotkey(9, carbon_modifiers::kCommand, HotkeyId{1, 1});
-  ASSERT_TRUE(
-      spinUntil([&] { return portal_->read([&] { return !portal_->boundId.isEmpty(); }); }));
+  ASSERT_TRUE(spinUntil([&] { return logged(log, "The desktop bound the shortcut"); }));
   portal_->activate(portal_->read([&] { return portal_->session; }),
                     QStringLiteral("toggle-history"));
   ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
-  EXPECT_TRUE(logged(log, "The desktop bound the shortcut"));
-  EXPECT_FALSE(logged(log, "did not bind")) << "a failed BindShortcuts lost nothing";
+  EXPECT_EQ(portal_->read([&] { return portal_->boundId; }), QString()) << "no BindShortcuts";
 }
 
 }  // namespace

@@ -200,6 +200,16 @@ bool listsShortcuts(const QVariantMap& results) {
   });
 }
 
+}  // namespace
+
+QString PortalHotkeyService::sessionToken(const QString& trigger) {
+  // The trigger holds letters, digits and '+' only, and a token letters, digits and '_'.
+  return QString::fromLatin1(kSessionToken) + QLatin1Char('_') +
+         QString(trigger).replace(QLatin1Char('+'), QLatin1Char('_'));
+}
+
+namespace {
+
 void logBound(const QString& trigger) {
   kLogger.info("The desktop bound the shortcut" +
                (trigger.isEmpty() ? std::string() : " to " + trigger.left(64).toStdString()));
@@ -218,9 +228,7 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
   if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
   const QList<PortalShortcut> shortcuts{{QString::fromLatin1(kShortcutId), properties}};
   QVariantMap options;
-  // Always the same: the desktop keeps what the user chose for a shortcut under its session's
-  // token, and offers it again to the next session of that name.
-  options.insert(QStringLiteral("session_handle_token"), QString::fromLatin1(kSessionToken));
+  options.insert(QStringLiteral("session_handle_token"), sessionToken(trigger));
   // xdg-desktop-portal 1.16.0 with Plasma 5.27 binds the shortcuts named here and nothing that
   // BindShortcuts asks for; later portals bind through BindShortcuts and ignore this.
   options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts));
@@ -235,8 +243,11 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
         session->path = path;
         if (session->ended) return Registration::close(bus_, path);
         if (listsShortcuts(results)) {
+          // Bound already. Plasma 5.27 would answer BindShortcuts by opening its shortcut
+          // settings, and bind nothing.
           session->bound = true;
           logBound(boundTrigger(results));
+          return;
         }
         request(
             QStringLiteral("BindShortcuts"),
@@ -244,16 +255,13 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
             {}, [session](std::uint32_t response, const QVariantMap& results) {
               if (session->ended) return;
               if (response != 0) {
-                // Bound already when the session was made: nothing was lost.
-                if (session->bound) return;
                 kLogger.error(response == 1
                                   ? "The shortcut was not bound: the request was cancelled"
                                   : "The desktop's shortcut portal did not bind the shortcut");
                 return;
               }
-              const bool already = session->bound;
               session->bound = true;
-              if (!already) logBound(boundTrigger(results));
+              logBound(boundTrigger(results));
             });
       });
   return std::make_unique<Registration>(bus_, session);

@@ -42,8 +42,13 @@ class PortalHotkeyService : public QObject, public HotkeyService {
   // the key has no name there.
   static QString triggerText(std::uint32_t keyCode, std::uint32_t carbonModifiers,
                              KeyboardLayout& layout);
-  // The shortcut's identifier within our session, and the session's token.
+  // The shortcut's identifier within our session.
   static constexpr const char* kShortcutId = "toggle-history";
+  // The session's token for a trigger: the same for the same shortcut, since the desktop keeps
+  // what the user chose for it under the token (Plasma names its shortcut settings' group after
+  // it), and another for another, since Plasma 5.27 keeps a token's first trigger whatever the
+  // next session of that name prefers.
+  static QString sessionToken(const QString& trigger);
   static constexpr const char* kSessionToken = "ravelstash";
 
  private slots:
