@@ -1,0 +1,209 @@
+// The whole program in KDE Plasma's compositor, run inside scripts/headless-kwin, which makes
+// KWin grant the build's program (and the tests' hands, rs_kwin_hands) fake input and window
+// management: copies recorded and chosen back byte for byte, the portal's shortcut opening the
+// panel at the pointer, pasting into a Qt window and into a terminal, a program KWin does not grant
+// leaving the paste to the user, and a copy outliving the program that made it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/program_helpers.h"
+#include "support/temp_dir.h"
+#include "support/test_bytes.h"
+#include "x11/child_process.h"
+
+namespace ravelstash::testing {
+namespace {
+
+constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
+constexpr std::string_view kPanel = "Clipboard History";
+constexpr int kPointerGap = 8;
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+// The tests' hands (tests/kde/kwin_hands.cpp).
+int hands(const std::string& arguments) {
+  return run(RS_KWIN_HANDS_PATH " " + arguments + " >/dev/null");
+}
+
+struct WindowRect {
+  bool shown = false;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool active = false;
+};
+
+// The window called `title` as KWin lists it.
+WindowRect windowRect(std::string_view title) {
+  std::istringstream lines(outputOf(RS_KWIN_HANDS_PATH " windows"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    WindowRect rect;
+    int active = 0, consumed = 0;
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d %n", &rect.x, &rect.y, &rect.width,
+                    &rect.height, &active, &consumed) == 5 &&
+        line.substr(consumed) == title) {
+      rect.shown = true;
+      rect.active = active != 0;
+      return rect;
+    }
+  }
+  return {};
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class KdeProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run through scripts/headless-kwin";
+    // A settings file of each test's own.
+    setenv("XDG_CONFIG_HOME", (dir_.path() / "config").c_str(), 1);
+  }
+
+  void TearDown() override {
+    if (program_ && !program_->exitStatus()) {
+      run(program_path_ + " --quit >/dev/null 2>&1");
+      EXPECT_TRUE(waitUntil([&] { return program_->exitStatus().has_value(); }));
+      EXPECT_EQ(program_->exitStatus(), 0) << program_->output();
+    }
+  }
+
+  // The program under a terminal of its own, so that its log lines reach us.
+  ChildProcess& startProgram(const std::string& path = RS_PROGRAM_PATH) {
+    program_path_ = path;
+    program_.emplace(std::vector<std::string>{"script", "-qfec", path, "/dev/null"});
+    EXPECT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
+    return *program_;
+  }
+
+  // Copies `bytes` as `type` with wl-copy, serving until the returned process ends, and waits
+  // until the program has recorded it.
+  ChildProcess copy(const std::string& type, const std::string& bytes) {
+    const std::size_t before = count(program_->output(), kCaptured);
+    const std::string file = writeFileIn(dir_.path().string(), "copied", bytes);
+    ChildProcess copier({"sh", "-c", "exec wl-copy --foreground -t \"$0\" <\"$1\"", type, file},
+                        true);
+    EXPECT_TRUE(waitUntil([&] {
+      program_->readAvailable();
+      return count(program_->output(), kCaptured) > before;
+    })) << program_->output();
+    return copier;
+  }
+
+  std::string paste(const std::string& type) {
+    ChildProcess reader({"wl-paste", "-n", "-t", type}, true);
+    waitUntil([&] { return !reader.readAvailable(); });
+    return reader.output();
+  }
+
+  // Opens the panel with the shortcut, typed where the pointer is.
+  WindowRect openPanelAt(int x, int y) {
+    EXPECT_EQ(hands("pointer " + std::to_string(x) + " " + std::to_string(y)), 0);
+    EXPECT_EQ(hands("keys Ctrl+Super+v"), 0);
+    EXPECT_TRUE(waitUntil([] { return windowRect(kPanel).active; })) << program_->output();
+    return windowRect(kPanel);
+  }
+
+  TempDir dir_;
+  std::optional<ChildProcess> program_;
+  std::string program_path_;
+};
+
+TEST_F(KdeProgramTest, RecordsACopyAndPutsTheChosenOneBackByteForByte) {
+  ChildProcess& program = startProgram();
+  EXPECT_TRUE(containsLine(program, "Clipboard: Wayland, wlr-data-control-unstable-v1"));
+  const std::string blob = randomBytes(1 << 20, 41);
+  {
+    ChildProcess first = copy("application/x-ravelstash-test", blob);
+    ChildProcess second = copy("text/plain;charset=utf-8", "second");
+  }
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --toggle"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowRect(kPanel).active; })) << program.output();
+  ASSERT_EQ(hands("keys Down Return"), 0);
+  ASSERT_TRUE(waitUntil([] { return !windowRect(kPanel).shown; }));
+  const std::string served = paste("application/x-ravelstash-test");
+  EXPECT_EQ(served.size(), blob.size());
+  EXPECT_TRUE(served == blob);
+}
+
+TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAndATerminal) {
+  ChildProcess& program = startProgram();
+  EXPECT_TRUE(waitFor(program, "The desktop bound the shortcut")) << program.output();
+  EXPECT_TRUE(containsLine(program, "Panel: placed at the pointer by a KWin script"))
+      << program.output();
+  ChildProcess intoTerminal = copy("text/plain;charset=utf-8", "into term");
+  ChildProcess intoQt = copy("text/plain;charset=utf-8", "into Qt");
+  ChildProcess newer = copy("text/plain;charset=utf-8", "newer");
+
+  ChildProcess window({RS_QT_PASTE_WINDOW_PATH});
+  ASSERT_TRUE(window.waitForLine("focused", kProgramWait)) << window.output();
+  const WindowRect panel = openPanelAt(500, 300);
+  EXPECT_EQ(panel.x, 500 + kPointerGap);
+  EXPECT_EQ(panel.y, 300 + kPointerGap);
+  ASSERT_EQ(hands("keys Down Return"), 0);
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+V into a window of class \"rs-paste-window\""))
+      << program.output();
+  EXPECT_TRUE(waitFor(window, "text: into Qt")) << window.output();
+
+  // A terminal whose shell writes what it is given to a file. LXTerminal, a GTK program: the
+  // foot of Debian 12 ends with SIGFPE on KWin's virtual output, which reports no physical size.
+  const std::filesystem::path typed = dir_.path() / "typed";
+  const std::string shell = writeFileIn(
+      dir_.path().string(), "shell.sh",
+      "#!/bin/sh\nstty -icanon -echo\nexec dd bs=1 count=9 of='" + typed.string() +
+          "' 2>/dev/null\n");
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  ChildProcess terminal({"env", "GDK_BACKEND=wayland", "lxterminal", "--no-remote",
+                         "--title=Terminal", "-e", shell});
+  ASSERT_TRUE(waitUntil([] { return windowRect("Terminal").active; })) << terminal.output();
+  // In the bottom right corner it opens above and to the left of the pointer.
+  const WindowRect corner = openPanelAt(1270, 790);
+  EXPECT_EQ(corner.x + corner.width, 1270 - kPointerGap);
+  EXPECT_EQ(corner.y + corner.height, 790 - kPointerGap);
+  ASSERT_EQ(hands("keys Down Down Return"), 0);
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+Shift+V into a window of class \"lxterminal\""))
+      << program.output();
+  EXPECT_TRUE(waitUntil([&] { return readFile(typed) == "into term"; })) << readFile(typed);
+}
+
+TEST_F(KdeProgramTest, CopyOutlivesTheProgramThatMadeIt) {
+  ChildProcess& program = startProgram();
+  const std::string blob = randomBytes(1 << 20, 42);
+  {
+    ChildProcess copier = copy("application/x-ravelstash-test", blob);
+  }  // wl-copy ends with the object
+  EXPECT_TRUE(waitFor(program, "Kept the clipboard content of a program that quit"))
+      << program.output();
+  const std::string kept = paste("application/x-ravelstash-test");
+  EXPECT_EQ(kept.size(), blob.size());
+  EXPECT_TRUE(kept == blob);
+}
+
+TEST_F(KdeProgramTest, ProgramKWinDoesNotGrantLeavesThePasteToTheUser) {
+  // The same program at a path no desktop entry names.
+  const std::filesystem::path copy = dir_.path() / "ravelstash";
+  std::filesystem::copy_file(RS_PROGRAM_PATH, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  ChildProcess& program = startProgram(copy.string());
+  EXPECT_TRUE(containsLine(program, "The compositor offers no virtual keyboard: chosen entries "
+                                    "are put on the clipboard for you to paste"))
+      << program.output();
+  EXPECT_TRUE(containsLine(program, "The compositor does not report its windows"))
+      << program.output();
+}
+
+}  // namespace
+}  // namespace ravelstash::testing
