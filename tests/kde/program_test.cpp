@@ -123,6 +123,9 @@ class KdeProgramTest : public ::testing::Test {
 TEST_F(KdeProgramTest, RecordsACopyAndPutsTheChosenOneBackByteForByte) {
   ChildProcess& program = startProgram();
   EXPECT_TRUE(containsLine(program, "Clipboard: Wayland, wlr-data-control-unstable-v1"));
+  // KWin offers data-control with the primary selection by version, and never tells it.
+  EXPECT_EQ(count(program.output(), "data-control gives no primary selection"), 1u)
+      << program.output();
   const std::string blob = randomBytes(1 << 20, 41);
   {
     ChildProcess first = copy("application/x-ravelstash-test", blob);

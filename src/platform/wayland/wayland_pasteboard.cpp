@@ -61,6 +61,7 @@ class WaylandPasteboard::Events : public DataControl::Listener {
   }
   void selection(wl_proxy* offer) override { p_.onSelection(offer); }
   void primarySelection(wl_proxy* offer) override {
+    p_.primaryTold_ = true;
     // Only ever written, never read: the offer is of no use to us.
     if (auto taken = p_.takeOffer(offer)) DataControl::destroyOffer(taken->proxy);
   }
@@ -172,11 +173,16 @@ std::unique_ptr<WaylandPasteboard> WaylandPasteboard::open(WaylandConnection& co
                       : "The Wayland compositor has no seat: there is no clipboard to watch");
     return nullptr;
   }
-  // The device announces the current selection at once: counted before anyone asks.
+  // The device announces the current selection at once: counted before anyone asks. KWin
+  // announces nothing while the clipboard is empty, which is no change to wait for.
   if (!connection.roundtrip()) return nullptr;
-  if (!pasteboard->control_->hasPrimarySelection()) {
+  // A device with the primary selection tells it at once too, even when empty; KWin's, which
+  // has it by version, never does and takes none.
+  pasteboard->primaryAvailable_ =
+      pasteboard->control_->hasPrimarySelection() && pasteboard->primaryTold_;
+  if (!pasteboard->primaryAvailable_) {
     kLogger.info(
-        "The compositor's data-control has no primary selection: Shift+Insert pastes "
+        "The compositor's data-control gives no primary selection: Shift+Insert pastes "
         "are not offered");
   }
   return pasteboard;
@@ -315,7 +321,7 @@ void WaylandPasteboard::writeObjects(const std::vector<std::vector<Representatio
 
 bool WaylandPasteboard::offerClipboardAsPrimary() {
   processEvents();  // a newer selection ends ours first
-  if (!ownsSelection() || !control_->hasPrimarySelection()) return false;
+  if (!ownsSelection() || !primaryAvailable_) return false;
   Source* source = makeSource(clipboardSource_->entry);
   control_->setPrimarySelection(source->proxy);
   connection_.roundtrip();

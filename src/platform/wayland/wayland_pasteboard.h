@@ -105,6 +105,9 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   Source* clipboardSource_ = nullptr;
   std::int64_t clipboardSourceCount_ = -1;  // the change our clipboard source made
   Source* primarySource_ = nullptr;
+  // Whether the compositor has told the primary selection, and so can take one.
+  bool primaryTold_ = false;
+  bool primaryAvailable_ = false;
   std::unique_ptr<PipeWriters> writers_;
   // An eventfd written at every new selection: it wakes a background read waiting on an owner
   // whose content is no longer the clipboard's.
