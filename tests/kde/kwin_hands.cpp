@@ -8,9 +8,21 @@
 //   rs_kwin_hands pointer X Y                      moves the pointer to X Y
 //   rs_kwin_hands windows                          one line a window: "x y width height active
 //                                                 TITLE"
+//   rs_kwin_hands screenshot X Y W H FILE          a PNG of that part of the screen, through
+//                                                 KWin's ScreenShot2 on the session bus
 //
 // Exit status 0 when done, 1 when KWin did not grant what was asked, 2 for a bad argument.
+#include <unistd.h>
 #include <wayland-client.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
+#include <QImage>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +32,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake-input-client-protocol.h"
@@ -134,6 +147,45 @@ bool typeChord(const std::string& chord) {
   return true;
 }
 
+// KWin writes the area's pixels into a pipe and says how to read them in its answer.
+int screenshot(int argc, char** argv) {
+  if (argc != 7) return 2;
+  QCoreApplication app(argc, argv);
+  int fds[2];
+  if (pipe(fds) != 0) return 1;
+  std::string pixels;
+  std::thread reader([&] {
+    char buffer[65536];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) pixels.append(buffer, n);
+    close(fds[0]);
+  });
+  QDBusMessage answer;
+  {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+        QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureArea"));
+    call << std::atoi(argv[2]) << std::atoi(argv[3]) << static_cast<uint>(std::atoi(argv[4]))
+         << static_cast<uint>(std::atoi(argv[5])) << QVariantMap()
+         << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
+    close(fds[1]);
+    answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+  }  // the message's copy of the pipe goes with it: the reader then sees its end
+  reader.join();
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
+    std::fprintf(stderr, "rs_kwin_hands: no screenshot: %s\n",
+                 answer.errorMessage().toUtf8().constData());
+    return 1;
+  }
+  const QVariantMap results = qdbus_cast<QVariantMap>(answer.arguments()[0]);
+  const int width = results.value(QStringLiteral("width")).toInt();
+  const int height = results.value(QStringLiteral("height")).toInt();
+  const int stride = results.value(QStringLiteral("stride")).toInt();
+  const auto format = static_cast<QImage::Format>(results.value(QStringLiteral("format")).toInt());
+  if (width <= 0 || height <= 0 || pixels.size() < std::size_t(stride) * height) return 1;
+  const QImage image(reinterpret_cast<const uchar*>(pixels.data()), width, height, stride, format);
+  return image.save(QString::fromLocal8Bit(argv[6]), "PNG") ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +194,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string command = argv[1];
+  if (command == "screenshot") return screenshot(argc, argv);
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "rs_kwin_hands: no Wayland display\n");

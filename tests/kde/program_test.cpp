@@ -5,6 +5,7 @@
 // leaving the paste to the user, and a copy outliving the program that made it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +57,17 @@ WindowRect windowRect(std::string_view title) {
     }
   }
   return {};
+}
+
+// The window and a margin of the desktop around it, for people to look at.
+void screenshot(const WindowRect& rect, const std::string& name) {
+  constexpr int kMargin = 16;
+  const int left = std::max(0, rect.x - kMargin), top = std::max(0, rect.y - kMargin);
+  EXPECT_EQ(hands("screenshot " + std::to_string(left) + " " + std::to_string(top) + " " +
+                  std::to_string(rect.x + rect.width + kMargin - left) + " " +
+                  std::to_string(rect.y + rect.height + kMargin - top) + " " RS_SCREENSHOT_DIR
+                  "/" + name),
+            0);
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -154,6 +166,7 @@ TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAnd
   const WindowRect panel = openPanelAt(500, 300);
   EXPECT_EQ(panel.x, 500 + kPointerGap);
   EXPECT_EQ(panel.y, 300 + kPointerGap);
+  screenshot(panel, "panel-at-pointer.png");
   ASSERT_EQ(hands("keys Down Return"), 0);
   EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+V into a window of class \"rs-paste-window\""))
       << program.output();
@@ -201,11 +214,15 @@ TEST_F(KdeProgramTest, ProgramKWinDoesNotGrantLeavesThePasteToTheUser) {
   std::filesystem::permissions(copy, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   ChildProcess& program = startProgram(copy.string());
-  EXPECT_TRUE(containsLine(program, "The compositor offers no virtual keyboard: chosen entries "
-                                    "are put on the clipboard for you to paste"))
+  EXPECT_TRUE(containsLine(program, "KWin grants this program no fake input (only the installed "
+                                    "one, through its desktop entry)"))
       << program.output();
   EXPECT_TRUE(containsLine(program, "The compositor does not report its windows"))
       << program.output();
+  // The settings window says so.
+  ASSERT_EQ(run(copy.string() + " --settings"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowRect("Ravelstash Settings").active; }));
+  screenshot(windowRect("Ravelstash Settings"), "settings-not-granted.png");
 }
 
 }  // namespace

@@ -73,9 +73,13 @@ WaylandInputSynthesizer::WaylandInputSynthesizer(const std::string& displayName)
       connection_->roundtrip();
       return;
     }
-    kLogger.info(
-        "The compositor offers no virtual keyboard: chosen entries are put on the "
-        "clipboard for you to paste");
+    // KWin shows its other protocols to every client.
+    onKWin_ = connection_->global("org_kde_kwin_server_decoration_manager").has_value();
+    kLogger.info(onKWin_ ? "KWin grants this program no fake input (only the installed one, "
+                           "through its desktop entry): chosen entries are put on the clipboard "
+                           "for you to paste"
+                         : "The compositor offers no virtual keyboard: chosen entries are put on "
+                           "the clipboard for you to paste");
     return;
   }
   // The user's keymap, if the seat has a keyboard: it is sent at once.

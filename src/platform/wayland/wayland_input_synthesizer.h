@@ -34,10 +34,12 @@ class WaylandInputSynthesizer : public InputSynthesizer {
   // The compositor offers a way to type and the connection is alive.
   bool isTrusted() override;
   std::string unavailableNote() const override {
-    return keyboard_ || fakeInput_ ? std::string()
-                                   : "This desktop lets no program type into other windows: "
-                                     "choosing an entry puts it on the clipboard, and you paste "
-                                     "it yourself.";
+    if (keyboard_ || fakeInput_) return {};
+    return onKWin_ ? "KWin lets only the installed Ravelstash type into other windows (its "
+                     "desktop entry asks for it): choosing an entry puts it on the clipboard, and "
+                     "you paste it yourself."
+                   : "This desktop lets no program type into other windows: choosing an entry "
+                     "puts it on the clipboard, and you paste it yourself.";
   }
   // A client sees the keyboard's state only while it has the focus: nothing is known here.
   std::uint32_t currentModifierFlags() override { return 0; }
@@ -53,6 +55,7 @@ class WaylandInputSynthesizer : public InputSynthesizer {
   std::unique_ptr<WaylandConnection> connection_;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
   org_kde_kwin_fake_input* fakeInput_ = nullptr;  // KWin's, only where no virtual keyboard is
+  bool onKWin_ = false;  // which grants fake input to the installed program only
   wl_keyboard* seatKeyboard_ = nullptr;           // tells us the user's keymap
   std::unique_ptr<Keymap> keymap_;
   std::string uploaded_;  // the keymap text the virtual keyboard has
