@@ -194,6 +194,27 @@ TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAnd
   EXPECT_TRUE(waitUntil([&] { return readFile(typed) == "into term"; })) << readFile(typed);
 }
 
+// Plasma 5.27 keeps the trigger a portal session's token was first bound to: another shortcut,
+// as recorded in the settings, must be bound in place of the old one all the same.
+TEST_F(KdeProgramTest, AnotherShortcutReplacesTheOldBinding) {
+  {
+    ChildProcess& first = startProgram();
+    EXPECT_TRUE(waitFor(first, "The desktop bound the shortcut to Meta+Ctrl+V")) << first.output();
+    ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
+    ASSERT_TRUE(first.waitForExit(kProgramWait));
+  }
+  // Ctrl+Alt+H: H is code 4; Ctrl and Alt are stored as Command (256) and Option (2048).
+  std::filesystem::create_directories(dir_.path() / "config/ravelstash");
+  std::ofstream(dir_.path() / "config/ravelstash/settings.json")
+      << R"({"hotkeyKeyCode": 4, "hotkeyModifiers": 2304})";
+  ChildProcess& program = startProgram();
+  EXPECT_TRUE(waitFor(program, "The desktop bound the shortcut to Ctrl+Alt+H")) << program.output();
+  // The old keys open nothing (had they, the new ones would close the panel again).
+  ASSERT_EQ(hands("keys Ctrl+Super+v Ctrl+Alt+h"), 0);
+  EXPECT_TRUE(waitUntil([] { return windowRect(kPanel).active; })) << program.output();
+  ASSERT_EQ(hands("keys Escape"), 0);
+}
+
 TEST_F(KdeProgramTest, CopyOutlivesTheProgramThatMadeIt) {
   ChildProcess& program = startProgram();
   const std::string blob = randomBytes(1 << 20, 42);
