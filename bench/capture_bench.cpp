@@ -1,7 +1,9 @@
-// Hot paths of recording one copy: capture with hashing, and classification of large images.
+// Hot paths of recording one copy (capture with hashing, classification of large images) and of
+// finding entries by typing (folding an entry's text once, matching a filter on every key).
 #include <benchmark/benchmark.h>
 
 #include "capture/clipboard_item.h"
+#include "capture/search_text.h"
 #include "platform/linux/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 #include "support/image_fixtures.h"
@@ -31,6 +33,32 @@ void contentHash(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(contentHash)->Arg(1 << 10)->Arg(1 << 20)->Arg(20 << 20);
+
+// Once per entry, off the UI thread: a MiB of mixed text folded for searching.
+void foldOneMiB(benchmark::State& state) {
+  std::string text;
+  while (text.size() < search_text::kMaxSearchedBytes) text += "Café au lait, Straße 12. ";
+  for (auto _ : state) benchmark::DoNotOptimize(search_text::fold(text));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(foldOneMiB)->Unit(benchmark::kMillisecond);
+
+// Every key typed into the filter: 50 entries of a folded MiB each, two words that match late.
+void filterFiftyEntriesOfOneMiB(benchmark::State& state) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < 50; ++i) {
+    std::string text(search_text::kMaxSearchedBytes - 32, 'x');
+    text += " entry " + std::to_string(i) + " rechnung";
+    entries.push_back(search_text::fold(text));
+  }
+  const auto words = search_text::words("Rechnung 49");
+  for (auto _ : state) {
+    int shown = 0;
+    for (const std::string& entry : entries) shown += search_text::matches(entry, words) ? 1 : 0;
+    benchmark::DoNotOptimize(shown);
+  }
+}
+BENCHMARK(filterFiftyEntriesOfOneMiB)->Unit(benchmark::kMillisecond);
 
 void detectKindOfImage(benchmark::State& state, const std::string& type,
                        std::vector<std::uint8_t> (*make)()) {
