@@ -10,6 +10,7 @@
 
 #include "capture/file_urls.h"
 #include "capture/pasteboard_types.h"
+#include "capture/search_text.h"
 #include "capture/text_preview.h"
 #include "platform/image_decoder.h"
 #include "platform/pasteboard.h"
@@ -193,7 +194,10 @@ std::optional<ClipboardItem> ClipboardItem::capture(PasteboardContent& from, std
   fields->date = std::chrono::system_clock::now();
   fields->byteCount = total;
   fields->representations = std::move(kept);
-  return ClipboardItem(std::move(fields));
+  ClipboardItem item(fields);
+  // Once, here on the capture thread: typing in the panel only compares it.
+  fields->searchText = item.searchTextOf(decoders.richText);
+  return item;
 }
 
 bool ClipboardItem::hasPlainText() const {
@@ -221,6 +225,19 @@ std::optional<std::string> ClipboardItem::plainText(RichText& richText) const {
 bool ClipboardItem::awaitsDecoding() const {
   const auto* image = std::get_if<Kind::Image>(&kind().value);
   return image != nullptr && !image->thumbnail;
+}
+
+std::string ClipboardItem::searchTextOf(RichText& richText) const {
+  // Text is found by its text, files by their paths (names included), other content by the
+  // words its row shows.
+  if (auto text = plainText(richText)) {
+    return search_text::fold(std::string_view(*text).substr(
+        0, std::min(text->size(), search_text::kMaxSearchedBytes)));
+  }
+  if (const auto* other = std::get_if<Kind::Other>(&kind().value)) {
+    return search_text::fold(other->description);
+  }
+  return search_text::fold("Image");
 }
 
 ClipboardItem ClipboardItem::withKind(Kind kind) const {

@@ -88,6 +88,9 @@ class ClipboardItem {
   const Kind& kind() const { return fields_->kind; }
   std::int64_t byteCount() const { return fields_->byteCount; }
   std::int64_t contentHash() const { return fields_->contentHash; }
+  // What typing in the panel finds the entry by, folded (search_text::fold): made once, when
+  // it is captured.
+  const std::string& searchText() const { return fields_->searchText; }
 
  private:
   struct Fields {
@@ -97,9 +100,12 @@ class ClipboardItem {
     Kind kind;
     std::int64_t byteCount = 0;
     std::int64_t contentHash = 0;
+    std::string searchText;
   };
 
   explicit ClipboardItem(std::shared_ptr<const Fields> fields) : fields_(std::move(fields)) {}
+
+  std::string searchTextOf(RichText& richText) const;
 
   static std::optional<Bytes> data(std::string_view ofType, const std::vector<Representation>& in);
   static bool mayBeImage(const Representations& of);

@@ -1,6 +1,8 @@
 #include <set>
 
 #include "capture_fixture.h"
+#include "capture/search_text.h"
+#include "support/image_fixtures.h"
 
 namespace ravelstash {
 namespace {
@@ -139,6 +141,51 @@ TEST_F(Capture, CopiesShareTheBytes) {
   EXPECT_TRUE(
       copy.representations()[0][0].data.sharesBufferWith(item->representations()[0][0].data));
   EXPECT_EQ(copy.id(), item->id());
+}
+
+}  // namespace
+}  // namespace ravelstash
+
+namespace ravelstash {
+namespace {
+
+// What typing in the panel finds an entry by, made when it is captured.
+TEST_F(Capture, SearchTextIsTheFoldedTextPathsOrWhatTheRowSays) {
+  struct Case {
+    const char* name;
+    std::vector<FakePasteboard::Item> items;
+    std::vector<const char*> found, notFound;  // filters
+  };
+  const std::vector<Case> cases = {
+      {"text", {{{"UTF8_STRING", "Crème Brûlée recipe"}}}, {"creme", "BRULEE recipe"}, {"tart"}},
+      {"rich text only, as its reader gives it",
+       {{{"text/rtf", R"({\rtf1\ansi Invoice {\b N\'b0 42} for Stra\'dfe 5})"}}},
+       {"invoice 42", "strasse"},
+       {"rtf1", "ansi"}},
+      {"HTML only, without its markup",
+       {{{"text/html", "<p>Meeting <b>notes</b> &amp; agenda</p>"}}},
+       {"meeting notes", "agenda"},
+       {"<b>", "amp"}},
+      {"files, by name and path",
+       {{{"text/uri-list", "file:///home/ada/Documents/R%C3%A9sum%C3%A9.pdf\r\n"}}},
+       {"resume.pdf", "documents"},
+       {"%c3"}},
+      {"an image, by what its row says", {{{"image/png", bytes(fixtures::png(4, 3))}}},
+       {"image"},
+       {"png"}},
+  };
+  for (const Case& c : cases) {
+    const auto item = capture(c.items);
+    ASSERT_TRUE(item.has_value()) << c.name;
+    for (const char* filter : c.found) {
+      EXPECT_TRUE(search_text::matches(item->searchText(), search_text::words(filter)))
+          << c.name << ": " << filter << " in \"" << item->searchText() << "\"";
+    }
+    for (const char* filter : c.notFound) {
+      EXPECT_FALSE(search_text::matches(item->searchText(), search_text::words(filter)))
+          << c.name << ": " << filter << " in \"" << item->searchText() << "\"";
+    }
+  }
 }
 
 }  // namespace
