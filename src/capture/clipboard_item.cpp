@@ -237,12 +237,28 @@ std::string ClipboardItem::searchTextOf(RichText& richText) const {
   if (const auto* other = std::get_if<Kind::Other>(&kind().value)) {
     return search_text::fold(other->description);
   }
-  return search_text::fold("Image");
+  return imageSearchText(kind());
+}
+
+std::string ClipboardItem::imageSearchText(const Kind& kind) {
+  // The row's words: "Image", and its pixel size once decoded ("800 × 600 px").
+  std::string words = "Image";
+  if (const auto* image = std::get_if<Kind::Image>(&kind.value);
+      image && image->pixelSize.width > 0 && image->pixelSize.height > 0) {
+    words += " " + std::to_string(static_cast<std::int64_t>(image->pixelSize.width)) +
+             " \u00d7 " + std::to_string(static_cast<std::int64_t>(image->pixelSize.height)) +
+             " px";
+  }
+  return search_text::fold(words);
 }
 
 ClipboardItem ClipboardItem::withKind(Kind kind) const {
   auto fields = std::make_shared<Fields>(*fields_);
   fields->kind = std::move(kind);
+  // An image decoded later is found by its size from then on.
+  if (std::holds_alternative<Kind::Image>(fields->kind.value)) {
+    fields->searchText = imageSearchText(fields->kind);
+  }
   return ClipboardItem(std::move(fields));
 }
 

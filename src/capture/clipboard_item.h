@@ -106,6 +106,7 @@ class ClipboardItem {
   explicit ClipboardItem(std::shared_ptr<const Fields> fields) : fields_(std::move(fields)) {}
 
   std::string searchTextOf(RichText& richText) const;
+  static std::string imageSearchText(const Kind& kind);
 
   static std::optional<Bytes> data(std::string_view ofType, const std::vector<Representation>& in);
   static bool mayBeImage(const Representations& of);

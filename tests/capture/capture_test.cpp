@@ -171,8 +171,8 @@ TEST_F(Capture, SearchTextIsTheFoldedTextPathsOrWhatTheRowSays) {
        {"resume.pdf", "documents"},
        {"%c3"}},
       {"an image, by what its row says", {{{"image/png", bytes(fixtures::png(4, 3))}}},
-       {"image"},
-       {"png"}},
+       {"image", "4 \u00d7 3", "3 px"},
+       {"png", "5"}},
   };
   for (const Case& c : cases) {
     const auto item = capture(c.items);
@@ -186,6 +186,18 @@ TEST_F(Capture, SearchTextIsTheFoldedTextPathsOrWhatTheRowSays) {
           << c.name << ": " << filter << " in \"" << item->searchText() << "\"";
     }
   }
+}
+
+TEST_F(Capture, ImageDecodedLaterIsFoundByItsSizeFromThen) {
+  pasteboard_.setContents({{{"image/png", bytes(fixtures::png(40, 30))}}});
+  const auto pending = ClipboardItem::capture(pasteboard_, 20 << 20, decoders_,
+                                              ClipboardItem::ImageDecoding::later);
+  ASSERT_TRUE(pending.has_value());
+  EXPECT_FALSE(search_text::matches(pending->searchText(), search_text::words("40")));
+  const ClipboardItem decoded =
+      pending->withKind(ClipboardItem::detectKind(pending->representations(), decoders_));
+  EXPECT_TRUE(search_text::matches(decoded.searchText(), search_text::words("image 40 30")))
+      << decoded.searchText();
 }
 
 }  // namespace
