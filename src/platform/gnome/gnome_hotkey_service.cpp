@@ -27,31 +27,15 @@ class GnomeHotkeyService::Binding : public HotkeyHandle {
   GnomeHotkeyService& service_;
 };
 
-class GnomeHotkeyService::InstalledHandler : public HotkeyHandle {
- public:
-  InstalledHandler(std::weak_ptr<std::vector<std::shared_ptr<Handler>>> handlers,
-                   std::shared_ptr<Handler> handler)
-      : handlers_(std::move(handlers)), handler_(std::move(handler)) {}
-  ~InstalledHandler() override {
-    if (auto handlers = handlers_.lock()) std::erase(*handlers, handler_);
-  }
-
- private:
-  std::weak_ptr<std::vector<std::shared_ptr<Handler>>> handlers_;
-  std::shared_ptr<Handler> handler_;
-};
-
 GnomeHotkeyService::GnomeHotkeyService(ShellExtensionClient& client)
-    : client_(client), handlers_(std::make_shared<std::vector<std::shared_ptr<Handler>>>()) {
+    : client_(client) {
   client_.onShortcut = [this] { pressed(); };
 }
 
 GnomeHotkeyService::~GnomeHotkeyService() { client_.onShortcut = nullptr; }
 
 std::unique_ptr<HotkeyHandle> GnomeHotkeyService::installHandler(Handler handler) {
-  auto shared = std::make_shared<Handler>(std::move(handler));
-  handlers_->push_back(shared);
-  return std::make_unique<InstalledHandler>(handlers_, shared);
+  return handlers_.install(std::move(handler));
 }
 
 std::uint32_t GnomeHotkeyService::xModifierMask(std::uint32_t carbonModifiers) {
@@ -96,13 +80,7 @@ std::string GnomeHotkeyService::refusal(std::int32_t status) const {
 }
 
 void GnomeHotkeyService::pressed() {
-  if (!bound_) return;
-  const HotkeyId id = *bound_;
-  // A copy: a handler may end its own installation.
-  const auto handlers = *handlers_;
-  for (const auto& handler : handlers) {
-    if ((*handler)(id)) return;
-  }
+  if (bound_) handlers_.deliver(*bound_);
 }
 
 }  // namespace ravelstash

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/hotkey_handlers.h"
 #include "platform/hotkey_service.h"
 
 namespace ravelstash {
@@ -43,12 +44,11 @@ class GnomeHotkeyService : public HotkeyService {
 
  private:
   class Binding;
-  class InstalledHandler;
 
   void pressed();
 
   ShellExtensionClient& client_;
-  std::shared_ptr<std::vector<std::shared_ptr<Handler>>> handlers_;
+  HotkeyHandlers handlers_;
   std::optional<HotkeyId> bound_;  // the live binding's id
   std::string takenBy_;            // what held the last combination refused
 };

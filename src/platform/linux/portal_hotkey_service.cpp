@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/log.h"
 
@@ -111,20 +112,6 @@ class PortalHotkeyService::Registration : public HotkeyHandle {
   std::shared_ptr<Session> session_;
 };
 
-class PortalHotkeyService::InstalledHandler : public HotkeyHandle {
- public:
-  InstalledHandler(std::weak_ptr<std::vector<std::shared_ptr<Handler>>> handlers,
-                   std::shared_ptr<Handler> handler)
-      : handlers_(std::move(handlers)), handler_(std::move(handler)) {}
-  ~InstalledHandler() override {
-    if (auto handlers = handlers_.lock()) std::erase(*handlers, handler_);
-  }
-
- private:
-  std::weak_ptr<std::vector<std::shared_ptr<Handler>>> handlers_;
-  std::shared_ptr<Handler> handler_;
-};
-
 std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusConnection& bus,
                                                                   KeyboardLayout& layout) {
   if (!bus.isConnected()) return nullptr;
@@ -141,8 +128,7 @@ std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusCon
 
 PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout)
     : bus_(bus),
-      layout_(layout),
-      handlers_(std::make_shared<std::vector<std::shared_ptr<Handler>>>()) {
+      layout_(layout) {
   bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                SLOT(onActivated(QDBusMessage)));
 }
@@ -153,9 +139,7 @@ PortalHotkeyService::~PortalHotkeyService() {
 }
 
 std::unique_ptr<HotkeyHandle> PortalHotkeyService::installHandler(Handler handler) {
-  auto shared = std::make_shared<Handler>(std::move(handler));
-  handlers_->push_back(shared);
-  return std::make_unique<InstalledHandler>(handlers_, shared);
+  return handlers_.install(std::move(handler));
 }
 
 QString PortalHotkeyService::triggerText(std::uint32_t keyCode, std::uint32_t carbonModifiers,
@@ -177,27 +161,18 @@ QString PortalHotkeyService::triggerText(std::uint32_t keyCode, std::uint32_t ca
 
 namespace {
 
-// The trigger the desktop bound, from a Response's "shortcuts"; empty when it names none.
-QString boundTrigger(const QVariantMap& results) {
+// Our shortcut's trigger as a Response's "shortcuts" lists it (empty when it names none);
+// absent when it does not list our shortcut.
+std::optional<QString> boundTrigger(const QVariantMap& results) {
   QList<PortalShortcut> bound;
   const QVariant list = results.value(QStringLiteral("shortcuts"));
   if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> bound;
-  QString trigger;
   for (const PortalShortcut& shortcut : bound) {
     if (shortcut.id == QLatin1String(PortalHotkeyService::kShortcutId)) {
-      trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+      return shortcut.properties.value(QStringLiteral("trigger_description")).toString();
     }
   }
-  return trigger;
-}
-
-bool listsShortcuts(const QVariantMap& results) {
-  QList<PortalShortcut> bound;
-  const QVariant list = results.value(QStringLiteral("shortcuts"));
-  if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> bound;
-  return std::any_of(bound.begin(), bound.end(), [](const PortalShortcut& shortcut) {
-    return shortcut.id == QLatin1String(PortalHotkeyService::kShortcutId);
-  });
+  return std::nullopt;
 }
 
 }  // namespace
@@ -242,11 +217,11 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
         }
         session->path = path;
         if (session->ended) return Registration::close(bus_, path);
-        if (listsShortcuts(results)) {
+        if (const auto trigger = boundTrigger(results)) {
           // Bound already. Plasma 5.27 would answer BindShortcuts by opening its shortcut
           // settings, and bind nothing.
           session->bound = true;
-          logBound(boundTrigger(results));
+          logBound(*trigger);
           return;
         }
         request(
@@ -261,7 +236,7 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
                 return;
               }
               session->bound = true;
-              logBound(boundTrigger(results));
+              logBound(boundTrigger(results).value_or(QString()));
             });
       });
   return std::make_unique<Registration>(bus_, session);
@@ -316,10 +291,7 @@ void PortalHotkeyService::onActivated(const QDBusMessage& message) {
       arguments[1].toString() != QLatin1String(kShortcutId)) {
     return;
   }
-  const auto handlers = *handlers_;  // a handler may remove itself
-  for (const auto& handler : handlers) {
-    if ((*handler)(session_->id)) return;
-  }
+  handlers_.deliver(session_->id);
 }
 
 }  // namespace ravelstash

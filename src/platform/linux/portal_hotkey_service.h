@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/hotkey_handlers.h"
 #include "platform/hotkey_service.h"
 #include "platform/keyboard_layout.h"
 
@@ -57,7 +58,6 @@ class PortalHotkeyService : public QObject, public HotkeyService {
  private:
   struct Session;
   class Registration;
-  class InstalledHandler;
 
   PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout);
   // Calls `method` with `arguments`, whose Response comes to `then`; the request's token is set.
@@ -67,7 +67,7 @@ class PortalHotkeyService : public QObject, public HotkeyService {
 
   QDBusConnection bus_;
   KeyboardLayout& layout_;
-  std::shared_ptr<std::vector<std::shared_ptr<Handler>>> handlers_;
+  HotkeyHandlers handlers_;
   std::shared_ptr<Session> session_;  // the live registration's
   std::uint64_t nextToken_ = 1;
 };
