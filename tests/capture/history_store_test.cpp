@@ -95,5 +95,40 @@ TEST_F(HistoryStoreTest, RemoveAndClear) {
   EXPECT_EQ(changes_, 1);
 }
 
+TEST_F(HistoryStoreTest, PinnedEntriesAreNeverTrimmedNorClearedAndKeepTheirPinWhenCopiedAgain) {
+  settings_.maxItems = 2;
+  for (const char* text : {"a", "b"}) store_.add(item(text));
+  const Uuid a = store_.items.get()[1].id();
+  store_.pin(a);
+  store_.pin(a);  // once
+  for (const char* text : {"c", "d", "e"}) store_.add(item(text));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"e", "d", "a"})) << "the maximum counts the rest";
+  EXPECT_EQ(store_.pinned.get(), std::vector<Uuid>{a});
+
+  store_.pin(store_.items.get()[1].id());  // d
+  store_.add(item("a"));                   // the pinned content copied again
+  const Uuid newA = store_.items.get()[0].id();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a", "e", "d"}));
+  EXPECT_EQ(store_.pinned.get()[0], newA) << "the new entry keeps the pin, in its place";
+  EXPECT_EQ(HistoryStore::pinnedFirst(store_.items.get(), store_.pinned.get())[1].id(),
+            store_.items.get()[2].id());
+
+  store_.clearUnpinned();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a", "d"}));
+  store_.unpin(newA);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a", "d"})) << "within the maximum, it stays";
+  store_.add(item("f"));
+  store_.add(item("g"));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"g", "f", "d"}));
+
+  store_.remove(store_.items.get()[2].id());
+  EXPECT_TRUE(store_.pinned.get().empty()) << "a deleted entry's pin goes with it";
+  store_.pin(store_.items.get()[0].id());
+  store_.items = {};
+  EXPECT_TRUE(store_.pinned.get().empty()) << "and so does that of an entry assigned away";
+  store_.pin(a);
+  EXPECT_TRUE(store_.pinned.get().empty()) << "an unknown entry is not pinned";
+}
+
 }  // namespace
 }  // namespace ravelstash
