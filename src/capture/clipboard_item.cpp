@@ -231,8 +231,8 @@ std::string ClipboardItem::searchTextOf(RichText& richText) const {
   // Text is found by its text, files by their paths (names included), other content by the
   // words its row shows.
   if (auto text = plainText(richText)) {
-    return search_text::fold(std::string_view(*text).substr(
-        0, std::min(text->size(), search_text::kMaxSearchedBytes)));
+    return search_text::fold(
+        std::string_view(*text).substr(0, std::min(text->size(), search_text::kMaxSearchedBytes)));
   }
   if (const auto* other = std::get_if<Kind::Other>(&kind().value)) {
     return search_text::fold(other->description);
@@ -245,9 +245,8 @@ std::string ClipboardItem::imageSearchText(const Kind& kind) {
   std::string words = "Image";
   if (const auto* image = std::get_if<Kind::Image>(&kind.value);
       image && image->pixelSize.width > 0 && image->pixelSize.height > 0) {
-    words += " " + std::to_string(static_cast<std::int64_t>(image->pixelSize.width)) +
-             " \u00d7 " + std::to_string(static_cast<std::int64_t>(image->pixelSize.height)) +
-             " px";
+    words += " " + std::to_string(static_cast<std::int64_t>(image->pixelSize.width)) + " \u00d7 " +
+             std::to_string(static_cast<std::int64_t>(image->pixelSize.height)) + " px";
   }
   return search_text::fold(words);
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "capture/text_preview.h"
+
 namespace ravelstash::search_text {
 namespace {
 
@@ -128,6 +130,19 @@ std::vector<Range> matchedRanges(std::string_view utf8, const std::vector<std::s
     }
   }
   return merged;
+}
+
+bool isTypedText(std::string_view utf8) {
+  if (utf8.empty() || utf8.size() > kMaxSearchedBytes || !text_preview::isValidUtf8(utf8)) {
+    return false;
+  }
+  const auto length = static_cast<int32_t>(utf8.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(utf8.data(), i, length, c);
+    if (u_charType(c) == U_CONTROL_CHAR) return false;
+  }
+  return true;
 }
 
 }  // namespace ravelstash::search_text

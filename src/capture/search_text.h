@@ -24,6 +24,10 @@ std::vector<std::string> words(std::string_view filter);
 // Whether every word occurs in `folded` (a fold() result). No words match everything.
 bool matches(std::string_view folded, const std::vector<std::string>& words);
 
+// Whether a key's text goes into the filter: valid UTF-8 of one or more characters, none of them
+// a control character (Tab, Return and Escape are keys, not text).
+bool isTypedText(std::string_view utf8);
+
 // A run of bytes of the original text.
 struct Range {
   std::size_t start = 0;

@@ -58,7 +58,8 @@ class StatusItemController : public ObservableObject {
   void perform(StatusMenuAction action);
 
   void showHistory();
-  // Empties the history in one assignment, without confirmation; the panel's selection stays.
+  // Empties the history but its pinned entries in one assignment, without confirmation; the
+  // panel's selection stays.
   void clearHistory();
   void openPreferences();
   void quit();

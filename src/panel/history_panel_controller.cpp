@@ -5,6 +5,8 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
+#include "capture/search_text.h"
+#include "capture/text_preview.h"
 #include "platform/input_synthesizer.h"
 #include "platform/screens.h"
 #include "settings/settings.h"
@@ -28,6 +30,25 @@ constexpr std::uint32_t kShortcutModifiers =
 
 // The keys 1 to 9 pick the first nine entries and 0 the tenth.
 constexpr std::int64_t kDigitZeroPosition = 9;
+
+// The P key's place, for Ctrl+P on keymaps whose P types no Latin letter.
+constexpr std::uint16_t kPKey = 35;
+
+// The row a digit picks, or absent when `typed` is no single ASCII digit. Anything longer, such
+// as a digit with a combining mark, is no pick.
+std::optional<std::int64_t> digitPosition(const std::string& typed) {
+  if (typed.size() != 1 || typed[0] < '0' || typed[0] > '9') return std::nullopt;
+  const std::int64_t digit = typed[0] - '0';
+  return digit == 0 ? kDigitZeroPosition : digit - 1;
+}
+
+bool isPinKey(const KeyEvent& event) {
+  using namespace modifier_flags;
+  if ((event.modifierFlags & (kShortcutModifiers | kShift)) != kCommand) return false;
+  const std::string& typed = event.characters;
+  const bool latin = typed.size() == 1 && static_cast<unsigned char>(typed[0]) < 0x80;
+  return latin ? (typed == "p" || typed == "P") : event.keyCode == kPKey;
+}
 
 }  // namespace
 
@@ -54,27 +75,64 @@ HistoryPanelController::HistoryPanelController(HistoryStore& store, Settings& se
           .onClearAll = [this] { clearAll(); },
           .onPastePlainText =
               [this](const ClipboardItem& item) { select(item, PasteService::Form::plainText); },
+          .onTogglePin = [this](const ClipboardItem& item) { togglePin(item); },
+          .onClearFilter = [this] { setFilter({}); },
       },
       *this);
+  viewModel_.rows = rowsFor(store_.items.get(), store_.pinned.get(), {});
+  // Delivered before they are stored: each change is listed with the other's current value.
   store_.items.publisher()
       .dropFirst()
-      .sink([this](const std::vector<ClipboardItem>& next) { keepSelection(next); })
+      .sink(
+          [this](const std::vector<ClipboardItem>& next) { updateRows(next, store_.pinned.get()); })
+      .store(cancellables_);
+  store_.pinned.publisher()
+      .dropFirst()
+      .sink([this](const std::vector<Uuid>& next) { updateRows(store_.items.get(), next); })
       .store(cancellables_);
 }
 
-void HistoryPanelController::keepSelection(const std::vector<ClipboardItem>& next) {
-  // A capture that lands while the panel is open puts its entry in front: the highlight stays
-  // on the entry the user has in hand, so Return never chooses one that slid under it.
-  const auto& current = store_.items.get();
-  const auto selected = viewModel_.selectedIndex.get();
-  if (!panel_ || !panel_->isVisible() || next.size() <= current.size() || !selected ||
-      *selected < 0 || *selected >= static_cast<std::int64_t>(current.size())) {
-    return;
+std::vector<PanelRow> HistoryPanelController::rowsFor(const std::vector<ClipboardItem>& entries,
+                                                      const std::vector<Uuid>& pins,
+                                                      std::string_view filter) {
+  const auto words = search_text::words(filter);
+  std::vector<PanelRow> rows;
+  for (ClipboardItem& entry : HistoryStore::pinnedFirst(entries, pins)) {
+    if (!search_text::matches(entry.searchText(), words)) continue;
+    const bool pinned = std::find(pins.begin(), pins.end(), entry.id()) != pins.end();
+    rows.push_back({std::move(entry), pinned});
   }
-  const Uuid& id = current[static_cast<std::size_t>(*selected)].id();
-  const auto found = std::find_if(next.begin(), next.end(),
-                                  [&](const ClipboardItem& entry) { return entry.id() == id; });
-  if (found != next.end()) viewModel_.selectedIndex = found - next.begin();
+  return rows;
+}
+
+void HistoryPanelController::updateRows(const std::vector<ClipboardItem>& entries,
+                                        const std::vector<Uuid>& pins) {
+  const auto& before = viewModel_.rows.get();
+  const auto selected = viewModel_.selectedIndex.get();
+  std::optional<Uuid> held;
+  if (selected && *selected >= 0 && *selected < static_cast<std::int64_t>(before.size())) {
+    held = before[static_cast<std::size_t>(*selected)].item.id();
+  }
+  auto rows = rowsFor(entries, pins, viewModel_.filter.get());
+  std::optional<std::int64_t> position;
+  if (held) {
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const PanelRow& row) { return row.item.id() == *held; });
+    if (found != rows.end()) position = found - rows.begin();
+  }
+  viewModel_.rows = std::move(rows);
+  if (panel_ && panel_->isVisible() && position && position != selected) {
+    viewModel_.selectedIndex = position;
+  }
+}
+
+void HistoryPanelController::setFilter(std::string text) {
+  const bool changed = text != viewModel_.filter.get();
+  viewModel_.filter = std::move(text);
+  viewModel_.rows = rowsFor(store_.items.get(), store_.pinned.get(), viewModel_.filter.get());
+  viewModel_.selectedIndex =
+      viewModel_.rows.get().empty() ? std::nullopt : std::optional<std::int64_t>(0);
+  if (changed && panel_->isVisible()) later([this] { fitToContent(true); });
 }
 
 void HistoryPanelController::toggle() {
@@ -88,8 +146,7 @@ void HistoryPanelController::toggle() {
 void HistoryPanelController::show() {
   monitor_.checkForChanges();  // so that a copy made just now is listed
   targetApp_ = workspace_.frontmostWindow();
-  viewModel_.selectedIndex =
-      store_.items.get().empty() ? std::nullopt : std::optional<std::int64_t>(0);
+  setFilter({});  // lists every entry, the first one highlighted
   viewModel_.lastHoverLocation.reset();
   viewModel_.canAutoPaste = settings_.autoPaste && input_.isTrusted();
   fitToContent(false);
@@ -169,12 +226,18 @@ void HistoryPanelController::installKeyMonitor() {
 void HistoryPanelController::removeKeyMonitor() { keyEventMonitor_.reset(); }
 
 bool HistoryPanelController::handleKeyDown(const KeyEvent& event) {
-  const auto count = static_cast<std::int64_t>(store_.items.get().size());
-  // The highlighted position when it names an entry.
-  const auto selected = [&]() -> std::optional<std::int64_t> {
+  const auto& rows = viewModel_.rows.get();
+  const auto count = static_cast<std::int64_t>(rows.size());
+  const std::string& filter = viewModel_.filter.get();
+  const bool filtering = !filter.empty();
+  // The highlighted row when it names an entry.
+  const auto selected = [&]() -> const ClipboardItem* {
     const auto index = viewModel_.selectedIndex.get();
-    if (index && *index >= 0 && *index < count) return index;
-    return std::nullopt;
+    if (index && *index >= 0 && *index < count) return &rows[static_cast<std::size_t>(*index)].item;
+    return nullptr;
+  };
+  const auto pick = [&](std::int64_t position) {
+    if (position < count) select(rows[static_cast<std::size_t>(position)].item);
   };
 
   // By meaning, not position: the panel's keys must do what their labels say on any keymap.
@@ -187,36 +250,62 @@ bool HistoryPanelController::handleKeyDown(const KeyEvent& event) {
       return true;
     case kReturnKey:
     case kEnterKey:
-      if (const auto index = selected()) {
-        select(store_.items.get()[*index], event.modifierFlags & modifier_flags::kShift
-                                               ? PasteService::Form::plainText
-                                               : PasteService::Form::asCaptured);
+      if (const ClipboardItem* item = selected()) {
+        select(*item, event.modifierFlags & modifier_flags::kShift
+                          ? PasteService::Form::plainText
+                          : PasteService::Form::asCaptured);
       }
       return true;
     case kDeleteKey:
+      // Backspace edits a filter being typed; otherwise it deletes, as Delete always does.
+      if (filtering) {
+        setFilter(
+            std::string(text_preview::prefix(filter, text_preview::characterCount(filter) - 1)));
+        return true;
+      }
+      [[fallthrough]];
     case kForwardDeleteKey:
-      if (const auto index = selected()) deleteItem(store_.items.get()[*index]);
+      if (const ClipboardItem* item = selected()) deleteItem(*item);
       return true;
     case kEscapeKey:
-      hide();
+      if (filtering) {
+        setFilter({});
+      } else {
+        hide();
+      }
       return true;
     default:
       break;
   }
 
-  if (event.modifierFlags & kShortcutModifiers) return false;
-  // Of single characters only the ASCII digits read as a number; anything longer, such as a
-  // digit with a combining mark, is no pick.
-  const std::string& typed = event.characters;
-  if (typed.size() != 1 || typed[0] < '0' || typed[0] > '9') return false;
-  const std::int64_t digit = typed[0] - '0';
-  const std::int64_t position = digit == 0 ? kDigitZeroPosition : digit - 1;
-  if (position < count) select(store_.items.get()[position]);
-  return true;
+  if (isPinKey(event)) {
+    if (const ClipboardItem* item = selected()) togglePin(*item);
+    return true;
+  }
+  const std::uint32_t held = event.modifierFlags & kShortcutModifiers;
+  const auto digit = digitPosition(event.characters);
+  // Alt with a digit picks whether or not a filter is typed, the digit alone only while none
+  // is: then it is part of the filter.
+  if (digit && held == modifier_flags::kOption) {
+    pick(*digit);
+    return true;
+  }
+  if (held) return false;
+  if (digit && !filtering) {
+    pick(*digit);
+    return true;
+  }
+  // A filter does not start with a space: it would match everything and show as nothing.
+  const bool blank = search_text::words(event.characters).empty();
+  if (search_text::isTypedText(event.characters) && (filtering || !blank)) {
+    setFilter(filter + event.characters);
+    return true;
+  }
+  return false;
 }
 
 void HistoryPanelController::moveSelection(int by) {
-  const auto count = static_cast<std::int64_t>(store_.items.get().size());
+  const auto count = static_cast<std::int64_t>(viewModel_.rows.get().size());
   if (count == 0) return;
   const std::int64_t current = viewModel_.selectedIndex.get().value_or(by > 0 ? -1 : 0);
   // Wrapping the current position first keeps a stale, huge index from overflowing.
@@ -236,16 +325,16 @@ void HistoryPanelController::select(ClipboardItem item, PasteService::Form form)
 }
 
 void HistoryPanelController::deleteItem(ClipboardItem item) {
-  const auto& before = store_.items.get();
-  const auto found = std::find_if(before.begin(), before.end(), [&](const ClipboardItem& entry) {
-    return entry.id() == item.id();
-  });
+  const auto& before = viewModel_.rows.get();
+  const auto found = std::find_if(before.begin(), before.end(),
+                                  [&](const PanelRow& row) { return row.item.id() == item.id(); });
   const std::optional<std::int64_t> position =
       found == before.end() ? std::nullopt : std::optional<std::int64_t>(found - before.begin());
 
   store_.remove(item.id());
 
-  const auto count = static_cast<std::int64_t>(store_.items.get().size());
+  // The highlight goes to the deleted entry's place.
+  const auto count = static_cast<std::int64_t>(viewModel_.rows.get().size());
   if (count == 0) {
     viewModel_.selectedIndex = std::nullopt;
   } else if (position) {
@@ -255,9 +344,19 @@ void HistoryPanelController::deleteItem(ClipboardItem item) {
 }
 
 void HistoryPanelController::clearAll() {
-  store_.items = {};
-  viewModel_.selectedIndex = std::nullopt;
+  store_.clearUnpinned();
+  viewModel_.selectedIndex =
+      viewModel_.rows.get().empty() ? std::nullopt : std::optional<std::int64_t>(0);
   later([this] { fitToContent(true); });
+}
+
+void HistoryPanelController::togglePin(const ClipboardItem& item) {
+  if (store_.isPinned(item.id())) {
+    store_.unpin(item.id());
+  } else {
+    store_.pin(item.id());
+  }
+  later([this] { fitToContent(true); });  // a pin's mark may change the row's height
 }
 
 }  // namespace ravelstash

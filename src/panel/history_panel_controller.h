@@ -6,6 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "capture/clipboard_item.h"
 #include "panel/panel_view_model.h"
@@ -44,6 +47,10 @@ class HistoryPanelController : public PanelWindowDelegate {
   HistoryPanelController(const HistoryPanelController&) = delete;
   HistoryPanelController& operator=(const HistoryPanelController&) = delete;
 
+  // The rows listed for `entries` and `pins` under `filter` (as typed).
+  static std::vector<PanelRow> rowsFor(const std::vector<ClipboardItem>& entries,
+                                       const std::vector<Uuid>& pins, std::string_view filter);
+
   // Hides the panel when it is visible, shows it otherwise.
   void toggle();
 
@@ -61,7 +68,12 @@ class HistoryPanelController : public PanelWindowDelegate {
 
  private:
   void hide();
-  void keepSelection(const std::vector<ClipboardItem>& next);
+  // Lists `entries` with `pins` under the current filter. While the panel shows, the highlight
+  // stays on the entry the user has in hand wherever it moves, so Return never chooses one that
+  // slid under it; when that entry goes, the highlight stays at its place.
+  void updateRows(const std::vector<ClipboardItem>& entries, const std::vector<Uuid>& pins);
+  // Filters by `text` and highlights the first row shown.
+  void setFilter(std::string text);
   void position();
   void fitToContent(bool keepingTopEdge);
   // Runs `step` on a later turn of the event loop, unless the controller is gone by then.
@@ -78,6 +90,7 @@ class HistoryPanelController : public PanelWindowDelegate {
   // `delete` is a keyword.
   void deleteItem(ClipboardItem item);
   void clearAll();
+  void togglePin(const ClipboardItem& item);
 
   HistoryStore& store_;
   Settings& settings_;

@@ -28,9 +28,14 @@ struct PanelContent {
   PanelViewModel& viewModel;
   std::function<void(const ClipboardItem&)> onSelect;
   std::function<void(const ClipboardItem&)> onDelete;
+  // Clears every entry but the pinned ones.
   std::function<void()> onClearAll;
   // Choose the entry's plain text alone.
   std::function<void(const ClipboardItem&)> onPastePlainText;
+  // Pins an unpinned entry, unpins a pinned one.
+  std::function<void(const ClipboardItem&)> onTogglePin;
+  // Empties the filter: every entry shows again.
+  std::function<void()> onClearFilter;
 };
 
 // A frameless, always-on-top tool window on every desktop, without a taskbar entry, that takes

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "capture/file_urls.h"
+#include "capture/search_text.h"
 #include "ui/byte_count_text.h"
 #include "ui/elided_text.h"
 #include "ui/panel_style.h"
@@ -34,6 +35,8 @@ constexpr int kSymbolSize = 20;
 constexpr double kMainTextSize = 12.5;
 constexpr double kCaptionSize = 10.5;
 constexpr double kDigitSize = 10;
+constexpr int kPinSize = 12;
+constexpr double kHighlightAlpha = 0.3;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -120,6 +123,38 @@ QPixmap unknownSymbol(QColor color, double devicePixelRatio) {
   return pixmap;
 }
 
+// A push pin, leaning as one stuck into a board, in `color`.
+QPixmap pinSymbol(QColor color, double devicePixelRatio) {
+  QPixmap pixmap(QSize(kPinSize, kPinSize) * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(kPinSize / 2.0, kPinSize / 2.0);
+  painter.rotate(35);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawRoundedRect(QRectF(-2.5, -6, 5, 2), 0.8, 0.8);    // the cap
+  painter.drawRect(QRectF(-1.6, -4.2, 3.2, 4));                 // the body
+  painter.drawRoundedRect(QRectF(-4, -0.6, 8, 1.8), 0.8, 0.8);  // the collar
+  painter.setPen(QPen(color, 1.1, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(QPointF(0, 1), QPointF(0, 6));  // the needle
+  return pixmap;
+}
+
+// UTF-16 offsets of the matched byte ranges of `utf8`.
+QList<std::pair<int, int>> utf16Runs(const std::string& utf8,
+                                     const std::vector<search_text::Range>& ranges) {
+  QList<std::pair<int, int>> runs;
+  for (const auto& range : ranges) {
+    const auto start = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(range.start)).size();
+    const auto length =
+        QString::fromUtf8(utf8.data() + range.start, static_cast<qsizetype>(range.length)).size();
+    runs.append({static_cast<int>(start), static_cast<int>(start + length)});
+  }
+  return runs;
+}
+
 }  // namespace
 
 ClipboardItemRow::ClipboardItemRow(ClipboardItem item, std::int64_t index, bool isSelected,
@@ -141,6 +176,12 @@ ClipboardItemRow::ClipboardItemRow(ClipboardItem item, std::int64_t index, bool 
   for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QChar(d)));
   digit_->setFixedWidth(widest);
   digit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  pin_ = new QLabel(this);
+  pin_->setObjectName("pin");
+  pin_->setFixedSize(kPinSize, kPinSize);
+  pin_->setToolTip("Pinned");
+  pin_->hide();
+  layout->addWidget(pin_, 0, Qt::AlignVCenter);
   layout->addWidget(digit_, 0, Qt::AlignVCenter);
 
   setIndex(index_);
@@ -159,6 +200,26 @@ void ClipboardItemRow::setSelected(bool selected) {
   isSelected_ = selected;
   applyColors();
   update();
+}
+
+void ClipboardItemRow::setPinned(bool pinned) {
+  if (pinned == isPinned_) return;
+  isPinned_ = pinned;
+  pin_->setVisible(pinned);
+}
+
+void ClipboardItemRow::setHighlightedWords(const std::vector<std::string>& words) {
+  if (words == highlightedWords_) return;
+  highlightedWords_ = words;
+  applyHighlights();
+}
+
+void ClipboardItemRow::applyHighlights() {
+  QColor tint = PanelStyle::primary(palette(), isSelected_);
+  if (!isSelected_) tint = palette().color(QPalette::Active, QPalette::Highlight);
+  tint.setAlphaF(static_cast<float>(tint.alphaF() * kHighlightAlpha));
+  main_->setHighlights(
+      utf16Runs(mainText_, search_text::matchedRanges(mainText_, highlightedWords_)), tint);
 }
 
 QString ClipboardItemRow::captionText(const ClipboardItem& item) {
@@ -197,17 +258,17 @@ QSize ClipboardItemRow::thumbnailFit(QSizeF pointSize) {
           std::max(1, static_cast<int>(std::lround(pointSize.height() * scale)))};
 }
 
-QWidget* ClipboardItemRow::textColumn(QString mainText, int maxLines) {
+QWidget* ClipboardItemRow::textColumn(const std::string& mainText, int maxLines) {
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kTextSpacing);
 
-  auto* main = new ElidedText(std::move(mainText), maxLines, ElidedText::Elide::end);
-  main->setObjectName("preview");
-  main->setFont(PanelStyle::font(kMainTextSize));
-  mainTexts_.push_back(main);
-  layout->addWidget(main);
+  mainText_ = mainText;
+  main_ = new ElidedText(fromUtf8(mainText), maxLines, ElidedText::Elide::end);
+  main_->setObjectName("preview");
+  main_->setFont(PanelStyle::font(kMainTextSize));
+  layout->addWidget(main_);
 
   caption_ = new ElidedText(captionText(item_), 1, ElidedText::Elide::middle);
   caption_->setObjectName("caption");
@@ -219,7 +280,7 @@ QWidget* ClipboardItemRow::textColumn(QString mainText, int maxLines) {
 QWidget* ClipboardItemRow::makeContent() {
   const auto& kind = item_.kind().value;
   if (const auto* text = std::get_if<ClipboardItem::Kind::Text>(&kind)) {
-    return textColumn(fromUtf8(text->preview), 3);
+    return textColumn(text->preview, 3);
   }
 
   auto* content = new QWidget;
@@ -252,22 +313,24 @@ QWidget* ClipboardItemRow::makeContent() {
     layout->addWidget(icon, 0, Qt::AlignVCenter);
     QStringList names;
     for (const std::string& url : files->urls) names << lastPathComponent(url);
-    layout->addWidget(textColumn(names.join(", "), 2), 1, Qt::AlignVCenter);
+    layout->addWidget(textColumn(names.join(", ").toStdString(), 2), 1, Qt::AlignVCenter);
   } else {
     const auto& other = std::get<ClipboardItem::Kind::Other>(kind);
     symbol_ = new QLabel;
     symbol_->setObjectName("symbol");
     symbol_->setFixedSize(kSymbolSize, kSymbolSize);
     layout->addWidget(symbol_, 0, Qt::AlignVCenter);
-    layout->addWidget(textColumn(fromUtf8(other.description), 1), 1, Qt::AlignVCenter);
+    layout->addWidget(textColumn(other.description, 1), 1, Qt::AlignVCenter);
   }
   return content;
 }
 
 void ClipboardItemRow::applyColors() {
   const QPalette& pal = palette();
-  for (ElidedText* text : mainTexts_) text->setColor(PanelStyle::primary(pal, isSelected_));
+  main_->setColor(PanelStyle::primary(pal, isSelected_));
   const QColor secondary = PanelStyle::secondary(pal, isSelected_);
+  pin_->setPixmap(pinSymbol(secondary, devicePixelRatioF()));
+  if (!highlightedWords_.empty()) applyHighlights();
   caption_->setColor(secondary);
   QPalette digitPalette = digit_->palette();
   digitPalette.setColor(QPalette::WindowText, secondary);

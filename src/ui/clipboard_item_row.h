@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "capture/clipboard_item.h"
@@ -38,6 +39,11 @@ class ClipboardItemRow : public QWidget {
   // A row keeps its item; the list moves it and changes its selection in place.
   void setIndex(std::int64_t index);
   void setSelected(bool selected);
+  // Pinned rows show a pin before their digit.
+  void setPinned(bool pinned);
+  bool isPinned() const { return isPinned_; }
+  // Tints where the filter's words (folded) occur in the preview; none for no words.
+  void setHighlightedWords(const std::vector<std::string>& words);
 
   // The line under the preview: character count, image size and bytes, folder or file count,
   // or bytes.
@@ -52,15 +58,20 @@ class ClipboardItemRow : public QWidget {
 
  private:
   QWidget* makeContent();
-  QWidget* textColumn(QString mainText, int maxLines);
+  QWidget* textColumn(const std::string& mainText, int maxLines);
   void applyColors();
+  void applyHighlights();
 
   ClipboardItem item_;
   std::int64_t index_;
   bool isSelected_;
-  std::vector<ElidedText*> mainTexts_;
+  bool isPinned_ = false;
+  std::string mainText_;  // the preview as UTF-8, which highlights are found in
+  std::vector<std::string> highlightedWords_;
+  ElidedText* main_ = nullptr;
   ElidedText* caption_ = nullptr;
   QLabel* digit_ = nullptr;
+  QLabel* pin_ = nullptr;
   QLabel* symbol_ = nullptr;  // of other content
 };
 

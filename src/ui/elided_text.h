@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace ravelstash {
 
@@ -23,6 +27,11 @@ class ElidedText : public QWidget {
   const QColor& color() const { return color_; }
   void setColor(QColor color);
 
+  // Runs of the text, as [start, end) offsets, drawn on a tint of `color`: what a filter
+  // matched. Only texts elided at their end show them.
+  void setHighlights(QList<std::pair<int, int>> runs, QColor color);
+  const QList<std::pair<int, int>>& highlights() const { return highlights_; }
+
   // The lines drawn at `width`, the last one shortened when the text goes on.
   QStringList lines(int width) const;
   // The lines drawn at the current width.
@@ -38,7 +47,15 @@ class ElidedText : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  struct Line {
+    QString text;
+    int start = 0;  // of its first character in the text
+  };
+  std::vector<Line> layoutLines(int width) const;
+
   QString text_;
+  QList<std::pair<int, int>> highlights_;
+  QColor highlightColor_;
   int maxLines_;
   Elide elide_;
   QColor color_;

@@ -20,10 +20,11 @@
 #include <string>
 #include <utility>
 
-#include "capture/history_store.h"
+#include "capture/search_text.h"
 #include "panel/panel_view_model.h"
 #include "settings/hotkey.h"
 #include "ui/clipboard_item_row.h"
+#include "ui/filter_field.h"
 #include "ui/panel_style.h"
 
 namespace ravelstash {
@@ -38,6 +39,7 @@ constexpr int kEmptyPaddingY = 36;
 constexpr int kEmptySpacing = 8;
 constexpr int kFooterPaddingY = 6;
 constexpr int kSymbolSize = 28;
+constexpr int kNoMatchesPaddingY = 24;
 
 QLabel* label(const QString& text, double size, QFont::Weight weight, QColor color) {
   auto* label = new QLabel(text);
@@ -111,12 +113,13 @@ QString unbrokenGroups(QString hint) {
 
 HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
     : QWidget(parent),
-      store_(content.store),
       viewModel_(content.viewModel),
       onSelect_(content.onSelect),
       onDelete_(content.onDelete),
       onClearAll_(content.onClearAll),
-      onPastePlainText_(content.onPastePlainText) {
+      onPastePlainText_(content.onPastePlainText),
+      onTogglePin_(content.onTogglePin),
+      onClearFilter_(content.onClearFilter) {
   setFixedWidth(kWidth);
   const QPalette& pal = palette();
 
@@ -128,16 +131,27 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX,
                                    kHeaderPaddingY);
-  auto* title = label("Clipboard History", 12, QFont::DemiBold, PanelStyle::secondary(pal));
-  title->setObjectName("title");
-  headerLayout->addWidget(title);
+  title_ = label("Clipboard History", 12, QFont::DemiBold, PanelStyle::secondary(pal));
+  title_->setObjectName("title");
+  headerLayout->addWidget(title_);
+  filter_ = new FilterField;
+  filter_->setObjectName("filter");
+  filter_->hide();
+  connect(filter_, &FilterField::clearClicked, this, [this] {
+    if (onClearFilter_) onClearFilter_();
+  });
+  headerLayout->addWidget(filter_, 1);
   headerLayout->addStretch();
+  // The header keeps its height whether it shows the title or the filter.
+  header->setMinimumHeight(std::max(title_->sizeHint().height(), filter_->sizeHint().height()) +
+                           2 * kHeaderPaddingY);
   clearAll_ = new QPushButton("Clear All");
   clearAll_->setObjectName("clearAll");
   clearAll_->setFlat(true);
   clearAll_->setFocusPolicy(Qt::NoFocus);
   clearAll_->setCursor(Qt::PointingHandCursor);
   clearAll_->setFont(PanelStyle::font(11));
+  clearAll_->setToolTip("Clears every entry except the pinned ones");
   // Borderless: only the title shows, in the secondary colour.
   clearAll_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }")
                                .arg(PanelStyle::secondary(pal).name(QColor::HexArgb)));
@@ -163,6 +177,12 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
       label("Items you copy will appear here.", 11, QFont::Normal, PanelStyle::tertiary(pal)), 0,
       Qt::AlignHCenter);
   root->addWidget(emptyState_);
+
+  noMatches_ = label("No matches", 13, QFont::Medium, PanelStyle::secondary(pal));
+  noMatches_->setObjectName("noMatches");
+  noMatches_->setAlignment(Qt::AlignCenter);
+  noMatches_->setContentsMargins(0, kNoMatchesPaddingY, 0, kNoMatchesPaddingY);
+  root->addWidget(noMatches_);
 
   list_ = new QScrollArea;
   list_->setObjectName("list");
@@ -191,7 +211,6 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   footer_->setContentsMargins(0, kFooterPaddingY, 0, kFooterPaddingY);
   root->addWidget(footer_);
 
-  store_.onWillChange([this] { scheduleRefresh(); }).store(cancellables_);
   viewModel_.onWillChange([this] { scheduleRefresh(); }).store(cancellables_);
   // A new selection is scrolled into view; the value at construction and repeats are not.
   viewModel_.selectedIndex.publisher()
@@ -218,19 +237,30 @@ void HistoryView::scheduleRefresh() {
 
 void HistoryView::refresh() {
   refreshPending_ = false;
-  const std::vector<ClipboardItem>& items = store_.items.get();
-  const bool empty = items.empty();
-  clearAll_->setVisible(!empty);
-  emptyState_->setVisible(empty);
+  const std::vector<PanelRow>& shown = viewModel_.rows.get();
+  const QString filter = QString::fromStdString(viewModel_.filter.get());
+  const bool filtering = !filter.isEmpty();
+  const bool empty = shown.empty();
+  title_->setVisible(!filtering);
+  filter_->setVisible(filtering);
+  filter_->setText(filter);
+  // Clearing while filtering would take entries the user cannot see; pinned ones it keeps.
+  clearAll_->setVisible(!filtering && std::any_of(shown.begin(), shown.end(),
+                                                  [](const PanelRow& row) { return !row.pinned; }));
+  emptyState_->setVisible(empty && !filtering);
+  noMatches_->setVisible(empty && filtering);
   list_->setVisible(!empty);
-  lowerDivider_->setVisible(!empty);
-  footer_->setVisible(!empty);
-  footer_->setText(unbrokenGroups(footerText(viewModel_.canAutoPaste)));
+  lowerDivider_->setVisible(!empty || filtering);
+  footer_->setVisible(!empty || filtering);
+  footer_->setText(unbrokenGroups(footerText(viewModel_.canAutoPaste, filtering)));
 
-  syncRows(items);
+  syncRows(shown);
   const auto selected = viewModel_.selectedIndex.get();
+  const auto words = search_text::words(viewModel_.filter.get());
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     rows_[i]->setSelected(selected && *selected == static_cast<std::int64_t>(i));
+    rows_[i]->setPinned(shown[i].pinned);
+    rows_[i]->setHighlightedWords(words);
   }
 
   if (!empty) {
@@ -243,19 +273,19 @@ void HistoryView::refresh() {
   updateGeometry();
 
   if (std::exchange(scrollPending_, false) && selected && *selected >= 0 &&
-      *selected < static_cast<std::int64_t>(items.size())) {
+      *selected < static_cast<std::int64_t>(shown.size())) {
     scrollToRow(static_cast<std::size_t>(*selected));
   }
   update();
 }
 
-void HistoryView::syncRows(const std::vector<ClipboardItem>& items) {
+void HistoryView::syncRows(const std::vector<PanelRow>& shown) {
   // An entry is replaced by itself once its image is decoded: that row is made anew.
   const auto shows = [](const ClipboardItemRow* row, const ClipboardItem& item) {
     return row->item().id() == item.id() && row->item().awaitsDecoding() == item.awaitsDecoding();
   };
-  bool same = items.size() == rows_.size();
-  for (std::size_t i = 0; same && i < items.size(); ++i) same = shows(rows_[i], items[i]);
+  bool same = shown.size() == rows_.size();
+  for (std::size_t i = 0; same && i < shown.size(); ++i) same = shows(rows_[i], shown[i].item);
   if (same) return;
 
   // An item never changes otherwise, so a row whose item stays keeps its widget.
@@ -265,16 +295,17 @@ void HistoryView::syncRows(const std::vector<ClipboardItem>& items) {
     kept.emplace(row->item().id().toString(), row);
   }
   rows_.clear();
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const ClipboardItem& item = shown[i].item;
     const auto index = static_cast<std::int64_t>(i);
     ClipboardItemRow* row = nullptr;
-    if (auto found = kept.find(items[i].id().toString());
-        found != kept.end() && shows(found->second, items[i])) {
+    if (auto found = kept.find(item.id().toString());
+        found != kept.end() && shows(found->second, item)) {
       row = found->second;
       kept.erase(found);
       row->setIndex(index);
     } else {
-      row = new ClipboardItemRow(items[i], index, false, listContent_);
+      row = new ClipboardItemRow(item, index, false, listContent_);
       row->setAttribute(Qt::WA_Hover);
       row->installEventFilter(this);
     }
@@ -330,7 +361,7 @@ void HistoryView::hoverEntered(std::int64_t index, Point location) {
   viewModel_.selectedIndex = index;
 }
 
-QString HistoryView::footerText(bool canAutoPaste, KeyDisplay::Glyphs glyphs) {
+QString HistoryView::footerText(bool canAutoPaste, bool filtering, KeyDisplay::Glyphs glyphs) {
   const bool words = glyphs == KeyDisplay::Glyphs::words;
   const auto name = [words](const KeyWords& key) {
     return QString::fromUtf8(words ? key.word : key.symbol);
@@ -339,8 +370,13 @@ QString HistoryView::footerText(bool canAutoPaste, KeyDisplay::Glyphs glyphs) {
   const QString plainText =
       QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kShift, glyphs)) + name(kReturn) +
       " Plain Text";
+  // While a filter is typed, digits and Backspace edit it: Alt with a digit picks, and Escape
+  // clears before it closes.
   const QString tail =
-      plainText + gap + name(kBackspace) + " Delete" + gap + name(kEscape) + " Close";
+      filtering ? plainText + gap +
+                      QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kOption, glyphs)) +
+                      QString::fromUtf8("1…0 Pick") + gap + name(kEscape) + " Clear"
+                : plainText + gap + name(kBackspace) + " Delete" + gap + name(kEscape) + " Close";
   if (canAutoPaste) {
     return name(kUp) + (words ? "/" : "") + name(kDown) + " Navigate" + gap + name(kReturn) +
            " Paste" + gap + tail;
@@ -408,6 +444,11 @@ void HistoryView::showContextMenu(ClipboardItemRow* row, QPoint globalPosition) 
     if (onPastePlainText_) onPastePlainText_(item);
   });
   plainText->setEnabled(item.hasPlainText());
+  QAction* pin = menu->addAction(row->isPinned() ? "Unpin" : "Pin", this, [this, item] {
+    if (onTogglePin_) onTogglePin_(item);
+  });
+  pin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  pin->setShortcutVisibleInContextMenu(true);
   menu->addAction("Delete", this, [this, item] {
     if (onDelete_) onDelete_(item);
   });

@@ -1,5 +1,6 @@
-// HistoryView: the history panel's content: a header with "Clear All", the list of rows or
-// the empty state, and the key hints; drawn from the history store and the panel's view model.
+// HistoryView: the history panel's content: a header with the title or the filter being typed
+// and "Clear All", the list of rows, the empty state or "No matches", and the key hints; drawn
+// from the panel's view model.
 #pragma once
 
 #include <QString>
@@ -23,8 +24,9 @@ class QVBoxLayout;
 namespace ravelstash {
 
 class ClipboardItemRow;
-class HistoryStore;
+class FilterField;
 class PanelViewModel;
+struct PanelRow;
 
 class HistoryView : public QWidget {
   Q_OBJECT
@@ -56,8 +58,8 @@ class HistoryView : public QWidget {
   // still pointer do not.
   void hoverEntered(std::int64_t index, Point location);
 
-  // The key hints under the list; keys are named in `glyphs`.
-  static QString footerText(bool canAutoPaste,
+  // The key hints under the list, with or without a filter typed; keys are named in `glyphs`.
+  static QString footerText(bool canAutoPaste, bool filtering = false,
                             KeyDisplay::Glyphs glyphs = KeyDisplay::kPlatformGlyphs);
 
   QSize sizeHint() const override;
@@ -68,21 +70,25 @@ class HistoryView : public QWidget {
 
  private:
   void scheduleRefresh();
-  void syncRows(const std::vector<ClipboardItem>& items);
+  void syncRows(const std::vector<PanelRow>& shown);
   void scrollToRow(std::size_t position);
   int rowHeight(QWidget* row, int width) const;
   int contentWidth(double contentHeight) const;
   void showContextMenu(ClipboardItemRow* row, QPoint globalPosition);
 
-  HistoryStore& store_;
   PanelViewModel& viewModel_;
   std::function<void(const ClipboardItem&)> onSelect_;
   std::function<void(const ClipboardItem&)> onDelete_;
   std::function<void()> onClearAll_;
   std::function<void(const ClipboardItem&)> onPastePlainText_;
+  std::function<void(const ClipboardItem&)> onTogglePin_;
+  std::function<void()> onClearFilter_;
 
+  QLabel* title_ = nullptr;
+  FilterField* filter_ = nullptr;
   QPushButton* clearAll_ = nullptr;
   QWidget* emptyState_ = nullptr;
+  QLabel* noMatches_ = nullptr;
   QScrollArea* list_ = nullptr;
   QWidget* listContent_ = nullptr;
   QVBoxLayout* rowsLayout_ = nullptr;

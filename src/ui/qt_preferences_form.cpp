@@ -149,9 +149,10 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   // A desktop whose own means type for us says how, in place of how to grant access.
   const bool throughDesktop = !view_.pasteAccessNote().empty();
   permissionsText->addWidget(caption(
-      noAccess         ? QString::fromStdString(view_.pasteNote())
-      : throughDesktop ? QString::fromStdString(view_.pasteAccessNote())
-                       : QString(
+      noAccess ? QString::fromStdString(view_.pasteNote())
+      : throughDesktop
+          ? QString::fromStdString(view_.pasteAccessNote())
+          : QString(
                 "Only needed for automatic pasting, which types %1 into the window in front (%2 "
                 "into terminals, %3 into xterm and urxvt). The app never asks for it on its own "
                 "\u2014 use the button here if you want auto-paste.")

@@ -233,7 +233,7 @@ TEST_F(HistoryPanelControllerTest, DeletingMovesTheSelectionToTheDeletedPosition
       {"an earlier entry than the selected one", 5, 3, 1, 1},
       {"the last, with the first selected", 5, 0, 4, 3},
       {"with nothing selected", 5, std::nullopt, 1, 1},
-      {"an entry already gone", 5, 2, std::nullopt, 2},
+      {"an entry already gone: the highlight followed its entry", 5, 2, std::nullopt, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -150,7 +150,7 @@ TEST_F(PanelKeyboardTest, DeleteKeysRemoveTheHighlightedEntry) {
   EXPECT_EQ(store_.items.get().size(), 4u) << "nothing highlighted, nothing deleted";
 }
 
-TEST_F(PanelKeyboardTest, DigitsPickTheFirstTenEntriesUnlessAShortcutModifierIsHeld) {
+TEST_F(PanelKeyboardTest, DigitsPickTheFirstTenEntriesUnlessCtrlOrSuperIsHeld) {
   struct Case {
     const char* name;
     int entries;
@@ -168,9 +168,11 @@ TEST_F(PanelKeyboardTest, DigitsPickTheFirstTenEntriesUnlessAShortcutModifierIsH
       {"on the keypad", 5, "3", kNumericPad, true, "3"},
       {"with Shift still typing a digit", 5, "2", kShift, true, "4"},
       {"with Caps Lock and Fn", 5, "2", kCapsLock | kFunction, true, "4"},
-      {"with Shift typing a symbol", 5, "!", kShift, false, std::nullopt},
+      {"with Shift typing a symbol, which starts a filter", 5, "!", kShift, true, std::nullopt},
       {"Ctrl+1", 5, "1", kCommand, false, std::nullopt},
-      {"Alt+1", 5, "1", kOption, false, std::nullopt},
+      {"Alt+1", 5, "1", kOption, true, "5"},
+      {"Alt+0 of nine", 9, "0", kOption, true, std::nullopt},
+      {"Ctrl+Alt+1", 5, "1", kCommand | kOption, false, std::nullopt},
       {"Super+1", 5, "1", kControl, false, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -188,22 +190,25 @@ TEST_F(PanelKeyboardTest, DigitsPickTheFirstTenEntriesUnlessAShortcutModifierIsH
   }
 }
 
-TEST_F(PanelKeyboardTest, OtherKeysPassThrough) {
+TEST_F(PanelKeyboardTest, KeysThatAreNeitherTextNorThePanelsPassThrough) {
   struct Case {
     std::uint16_t keyCode;
     const char* characters;
+    std::uint32_t flags;
   };
   const std::vector<Case> cases = {
-      {0, "a"},        {43, ","}, {48, "\t"}, {49, " "},      {123, ""},
-      {124, ""},       {122, ""}, {19, "12"}, {20, "\u0663"},  // ARABIC-INDIC DIGIT THREE
-      {18, "1\u20E3"},  // a digit with a combining keycap: one character, not a number
+      {48, "\t", 0},      {123, "", 0},       {124, "", 0},      {122, "", 0},
+      {49, " ", 0},  // a space starts no filter
+      {0, "a", kCommand}, {0, "a", kControl}, {0, "a", kOption}, {35, "p", kCommand | kOption},
+      {0, "\x01", 0},  // a control character
   };
   open(5);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyCode);
-    EXPECT_FALSE(press(c.keyCode, c.characters));
+    EXPECT_FALSE(press(c.keyCode, c.characters, c.flags));
   }
   EXPECT_EQ(selection(), 0);
+  EXPECT_EQ(panel_->viewModel().filter.get(), "");
   EXPECT_TRUE(window().visible);
 }
 
@@ -222,7 +227,10 @@ TEST_F(PanelKeyboardTest, EscapeClosesWithoutTouchingTheClipboard) {
 // A virtual keyboard sends its own keymap, which may put any meaning at any position.
 TEST_F(PanelKeyboardTest, KeysActOnWhatTheyMeanWhereverTheySit) {
   open(3);
-  EXPECT_FALSE(keys_.press({keys::kReturn, 0, "q", kNoNamedKey})) << "q typed where Return sits";
+  EXPECT_TRUE(keys_.press({keys::kReturn, 0, "q", kNoNamedKey})) << "q typed where Return sits";
+  EXPECT_TRUE(window().visible);
+  EXPECT_EQ(panel_->viewModel().filter.get(), "q");
+  EXPECT_TRUE(keys_.press({keys::kReturn, 0, "", keys::kEscape})) << "Escape clears the filter";
   EXPECT_TRUE(window().visible);
   EXPECT_TRUE(keys_.press({keys::kEscape, 0, "", keys::kDown})) << "Down where Escape sits";
   EXPECT_TRUE(window().visible);

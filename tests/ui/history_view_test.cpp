@@ -9,30 +9,53 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <string>
 #include <vector>
 
 #include "capture/history_store.h"
 #include "item_fixture.h"
+#include "panel/history_panel_controller.h"
 #include "panel/panel_view_model.h"
 #include "settings/settings.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_login_items.h"
 #include "ui/clipboard_item_row.h"
+#include "ui/elided_text.h"
+#include "ui/filter_field.h"
 
 namespace ravelstash {
 namespace {
 
 class HistoryViewTest : public ItemFixture {
  protected:
-  HistoryViewTest() { settings_.maxItems = 100; }
+  HistoryViewTest() {
+    settings_.maxItems = 100;
+    // The panel controller lists the store's entries; here the rows follow the store directly.
+    store_.items.publisher()
+        .sink([this](const auto& next) { list(next, store_.pinned.get()); })
+        .store(listing_);
+    store_.pinned.publisher()
+        .dropFirst()
+        .sink([this](const auto& next) { list(store_.items.get(), next); })
+        .store(listing_);
+  }
+  void list(const std::vector<ClipboardItem>& entries, const std::vector<Uuid>& pins) {
+    viewModel_.rows = HistoryPanelController::rowsFor(entries, pins, viewModel_.filter.get());
+  }
+  void setFilter(const std::string& filter) {
+    viewModel_.filter = filter;
+    list(store_.items.get(), store_.pinned.get());
+    settle();
+  }
 
   // Runs the posted redraw, as the event loop would after the change.
   static void settle() { QCoreApplication::processEvents(); }
@@ -83,6 +106,7 @@ class HistoryViewTest : public ItemFixture {
   Settings settings_{defaults_, loginItems_};
   HistoryStore store_{settings_};
   PanelViewModel viewModel_;
+  Cancellables listing_;
   std::vector<std::string> calls_;
   HistoryView view_{PanelContent{
       .store = store_,
@@ -94,6 +118,9 @@ class HistoryViewTest : public ItemFixture {
       .onClearAll = [this] { calls_.push_back("clear all"); },
       .onPastePlainText =
           [this](const ClipboardItem& item) { calls_.push_back("plain " + previewOf(item)); },
+      .onTogglePin =
+          [this](const ClipboardItem& item) { calls_.push_back("pin " + previewOf(item)); },
+      .onClearFilter = [this] { calls_.push_back("clear filter"); },
   }};
 };
 
@@ -136,7 +163,7 @@ TEST_F(HistoryViewTest, ListTakesItsMeasuredHeightAndTheViewFitsAroundIt) {
   store_.add(image(1920, 1080));
   EXPECT_EQ(view_.listHeight(), 1) << "drawn on a later turn, once the values are stored";
   const int emptyFitting =
-      HistoryView(PanelContent{store_, viewModel_, {}, {}, {}, {}}).sizeHint().height();
+      HistoryView(PanelContent{store_, viewModel_, {}, {}, {}, {}, {}, {}}).sizeHint().height();
   settle();
 
   int expected = 2 * 6;
@@ -162,15 +189,15 @@ TEST_F(HistoryViewTest, FittingHeightDrawsPendingChangesFirst) {
 
 TEST_F(HistoryViewTest, FooterHintsInBothProfiles) {
   using Glyphs = KeyDisplay::Glyphs;
-  EXPECT_EQ(HistoryView::footerText(true, Glyphs::symbols),
+  EXPECT_EQ(HistoryView::footerText(true, false, Glyphs::symbols),
             QString::fromUtf8("↑↓ Navigate    ↩ Paste    ⇧↩ Plain Text    ⌫ Delete    ⎋ Close"));
   EXPECT_EQ(
-      HistoryView::footerText(false, Glyphs::symbols),
+      HistoryView::footerText(false, false, Glyphs::symbols),
       QString::fromUtf8("↩ Copy, then press ⌘V to paste    ⇧↩ Plain Text    ⌫ Delete    ⎋ Close"));
-  EXPECT_EQ(HistoryView::footerText(true, Glyphs::words),
+  EXPECT_EQ(HistoryView::footerText(true, false, Glyphs::words),
             "Up/Down Navigate    Return Paste    Shift+Return Plain Text    Backspace Delete    "
             "Esc Close");
-  EXPECT_EQ(HistoryView::footerText(false, Glyphs::words),
+  EXPECT_EQ(HistoryView::footerText(false, false, Glyphs::words),
             "Return Copy, then press Ctrl+V to paste    Shift+Return Plain Text    "
             "Backspace Delete    Esc Close");
 
@@ -186,6 +213,55 @@ TEST_F(HistoryViewTest, FooterHintsInBothProfiles) {
   EXPECT_EQ(shown(), HistoryView::footerText(true));
   EXPECT_TRUE(footer->text().contains(QString::fromUtf8("Shift+Return\u00A0Plain\u00A0Text")));
   EXPECT_TRUE(footer->text().contains(QString::fromUtf8("Plain\u00A0Text    Backspace")));
+}
+
+TEST_F(HistoryViewTest, AFilterTakesTheTitlesPlaceAndShowsNoMatchesWhenNothingMatches) {
+  fill(3);
+  setFilter("entry 2");
+  EXPECT_FALSE(shown("title"));
+  EXPECT_TRUE(shown("filter"));
+  EXPECT_EQ(view_.findChild<FilterField*>("filter")->text(), "entry 2");
+  EXPECT_FALSE(shown("clearAll")) << "clearing would take entries the user cannot see";
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(previewOf(rows()[0]->item()), "entry 2");
+
+  // The words are tinted where they occur in the preview, in any order.
+  setFilter("2 ENTRY");
+  const auto* preview = rows()[0]->findChild<ElidedText*>("preview");
+  EXPECT_EQ(preview->highlights(), (QList<std::pair<int, int>>{{0, 5}, {6, 7}}));
+
+  setFilter("zzz");
+  EXPECT_TRUE(shown("noMatches"));
+  EXPECT_FALSE(shown("emptyState"));
+  EXPECT_FALSE(shown("list"));
+  EXPECT_TRUE(shown("footer"));
+  EXPECT_TRUE(view_.findChild<QLabel*>("footer")->text().contains("Clear"));
+  view_.findChild<QToolButton*>("clearFilter")->click();
+  EXPECT_EQ(calls_.back(), "clear filter");
+
+  setFilter("");
+  EXPECT_TRUE(shown("title"));
+  EXPECT_FALSE(shown("filter"));
+  EXPECT_FALSE(shown("noMatches"));
+  EXPECT_EQ(rows().size(), 3u);
+  EXPECT_TRUE(rows()[0]->findChild<ElidedText*>("preview")->highlights().isEmpty());
+}
+
+TEST_F(HistoryViewTest, PinnedRowsComeFirstWithAPinAndClearAllHidesWhenOnlyTheyAreLeft) {
+  fill(3);
+  store_.pin(store_.items.get()[2].id());  // entry 1
+  settle();
+  ASSERT_EQ(rows().size(), 3u);
+  EXPECT_EQ(previewOf(rows()[0]->item()), "entry 1");
+  EXPECT_TRUE(rows()[0]->findChild<QLabel*>("pin")->isVisibleTo(rows()[0]));
+  EXPECT_FALSE(rows()[1]->findChild<QLabel*>("pin")->isVisibleTo(rows()[1]));
+  EXPECT_TRUE(shown("clearAll"));
+  EXPECT_TRUE(view_.findChild<QPushButton*>("clearAll")->toolTip().contains("pinned"));
+  store_.clearUnpinned();
+  settle();
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_FALSE(shown("clearAll"));
+  EXPECT_FALSE(shown("emptyState"));
 }
 
 TEST_F(HistoryViewTest, RowsInHistoryOrderWithDigitsAndTheSelectionHighlighted) {
@@ -286,18 +362,24 @@ TEST_F(HistoryViewTest, ClickAndContextMenuCallTheRowsCallbacks) {
   }
   EXPECT_EQ(calls_, (std::vector<std::string>{"select entry 2", "plain entry 2"}));
 
-  for (const int entry : {0, 1, 2}) {
+  for (const int entry : {0, 1, 2, 3}) {
     const auto actions = openContextMenu(row);
-    ASSERT_EQ(actions.size(), 3);
+    ASSERT_EQ(actions.size(), 4);
     EXPECT_EQ(actions[0]->text(), "Paste");
     EXPECT_EQ(actions[1]->text(), "Paste as Plain Text");
     EXPECT_TRUE(actions[1]->isEnabled());
-    EXPECT_EQ(actions[2]->text(), "Delete");
+    EXPECT_EQ(actions[2]->text(), "Pin");
+    EXPECT_EQ(actions[2]->shortcut(), QKeySequence("Ctrl+P"));
+    EXPECT_EQ(actions[3]->text(), "Delete");
     actions[entry]->trigger();
     closeContextMenu();
   }
   EXPECT_EQ(calls_, (std::vector<std::string>{"select entry 2", "plain entry 2", "select entry 2",
-                                              "plain entry 2", "delete entry 2"}));
+                                              "plain entry 2", "pin entry 2", "delete entry 2"}));
+  store_.pin(store_.items.get()[1].id());
+  settle();
+  EXPECT_EQ(openContextMenu(row)[2]->text(), "Unpin");
+  closeContextMenu();
 
   view_.findChild<QPushButton*>("clearAll")->click();
   EXPECT_EQ(calls_.back(), "clear all");
@@ -313,7 +395,7 @@ TEST_F(HistoryViewTest, PasteAsPlainTextIsOfferedForTextAndFilesOnly) {
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     const auto actions = openContextMenu(rows()[i]);
-    ASSERT_EQ(actions.size(), 3);
+    ASSERT_EQ(actions.size(), 4);
     EXPECT_EQ(actions[1]->isEnabled(), expected[i]);
     EXPECT_TRUE(actions[0]->isEnabled());
     closeContextMenu();
@@ -360,6 +442,7 @@ class HistoryViewScreenshot : public HistoryViewTest {
  protected:
   void save(const char* name) {
     settle();
+    view_.layout()->activate();  // a window's minimum size follows its content only then
     view_.resize(view_.sizeHint());
     const QImage picture = view_.grab().toImage();
     ASSERT_TRUE(QDir().mkpath(RS_SCREENSHOT_DIR));
@@ -386,6 +469,25 @@ TEST_F(HistoryViewScreenshot, EmptyAndFilled) {
 
   viewModel_.canAutoPaste = false;
   save("history_copy_only.png");
+}
+
+TEST_F(HistoryViewScreenshot, FilteredAndPinned) {
+  store_.add(files({"/home/user/Documents/cafe-menu.pdf"}));
+  store_.add(text("Lunch at the café on Friday?"));
+  store_.add(text("git log --oneline | head"));
+  store_.add(text("The cafeteria opens at 8"));
+  store_.add(image(1920, 1080));
+  store_.pin(store_.items.get()[2].id());
+  store_.pin(store_.items.get()[0].id());
+  viewModel_.selectedIndex = 0;
+  save("history_pinned.png");
+
+  setFilter("cafe");
+  viewModel_.selectedIndex = 1;
+  save("history_filtered.png");
+
+  setFilter("caffeine");
+  save("history_no_matches.png");
 }
 
 }  // namespace

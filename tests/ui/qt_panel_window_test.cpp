@@ -15,10 +15,11 @@ struct NoDelegate : PanelWindowDelegate {
 class QtPanelWindowTest : public PanelFixture {
  protected:
   NoDelegate delegate_;
-  PanelViewModel viewModel_;
+  // The fixture's controller lists the entries in this view model.
   QtPanelWindow window_{
-      PanelContent{store_, viewModel_, [](const ClipboardItem&) {}, [](const ClipboardItem&) {},
-                   [] {}, [](const ClipboardItem&) {}},
+      PanelContent{store_, panel_->viewModel(), [](const ClipboardItem&) {},
+                   [](const ClipboardItem&) {}, [] {}, [](const ClipboardItem&) {},
+                   [](const ClipboardItem&) {}, [] {}},
       delegate_, false};
 };
 
