@@ -252,6 +252,29 @@ TEST_F(ChoosingTest, DigitPicksItsRow) {
   EXPECT_EQ(readClipboard(), "oldest");
 }
 
+TEST_F(ChoosingTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAll) {
+  ChildProcess program = startProgram();
+  copy(program, {"alpha report", "beta notes", "gamma"});
+  openPanel();
+  ASSERT_EQ(run("xdotool type --delay 40 report && xdotool key Return"), 0);
+  EXPECT_TRUE(panelCloses());
+  EXPECT_TRUE(editorReceivesPaste());
+  EXPECT_EQ(readClipboard(), "alpha report");
+
+  // Pinned while found, then the filter cleared: it heads the list.
+  openPanel();
+  ASSERT_EQ(run("xdotool type --delay 40 beta && xdotool key ctrl+p Escape"), 0);
+  const auto panel = panelGeometry();
+  // "Clear All" sits at the header's right end; the panel keeps its top edge as it resizes.
+  ASSERT_EQ(run("xdotool mousemove " + std::to_string(panel.at("X") + 350) + " " +
+                std::to_string(panel.at("Y") + 18) + " click 1"),
+            0);
+  ASSERT_EQ(run("xdotool key Down Return"), 0);  // wraps round the one row left
+  EXPECT_TRUE(panelCloses());
+  EXPECT_TRUE(editorReceivesPaste());
+  EXPECT_EQ(readClipboard(), "beta notes");
+}
+
 TEST_F(ChoosingTest, ClickIntoAnotherWindowClosesThePanel) {
   ChildProcess program = startProgram();
   copy(program, {"one", "two"});

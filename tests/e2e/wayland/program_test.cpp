@@ -284,6 +284,32 @@ TEST_F(WaylandProgramTest, PanelKeysDoWhatTheKeyboardsKeymapSays) {
   EXPECT_EQ(count(program.output(), "Pasting with"), 1u) << program.output();
 }
 
+TEST_F(WaylandProgramTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAll) {
+  ChildProcess& program = startProgram();
+  for (const char* text : {"alpha report", "beta notes", "gamma"}) {
+    copy("text/plain;charset=utf-8", text);
+  }
+  choose({"r", "e", "p", "o", "Return"});
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "alpha report");
+
+  ASSERT_EQ(run(kProgram + " --toggle"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  for (const char* key : {"b", "e", "t"}) type(key);
+  screenshot(windowRect(kPanel), "panel-filtered.png");
+  type("Ctrl+p");
+  type("Escape");  // clears the filter
+  screenshot(windowRect(kPanel), "panel-pinned.png");
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(windowRect(kPanel).c_str(), "%d %d %d %d", &x, &y, &width, &height), 4);
+  // "Clear All" sits at the header's right end; the panel keeps its top edge as it resizes.
+  type("click " + std::to_string(x + width - 30) + " " + std::to_string(y + 18));
+  type("Down");  // wraps round the one row left
+  type("Return");
+  ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "beta notes");
+  EXPECT_TRUE(waitFor(program, "ravelstash[paste] Pasting with")) << program.output();
+}
+
 TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
   ChildProcess& program = startProgram();
   ASSERT_TRUE(waitFor(program, "The shortcut is bound in sway as Ctrl+Mod4+55"));
