@@ -25,13 +25,13 @@ class InputSynthesizer {
   // Whether this program may type into other programs' windows.
   virtual bool isTrusted() = 0;
 
-  // Why this desktop lets no program type into other windows, for the settings window; empty
-  // where the access can be had.
-  virtual std::string unavailableNote() const { return {}; }
+  // Why this program cannot type into other windows here, for the settings window while it
+  // is not trusted.
+  virtual std::string unavailableNote() const = 0;
 
-  // How this desktop's own means type for the program, where nothing is to be granted, for the
-  // settings window; empty where the access is granted as usual.
-  virtual std::string accessNote() const { return {}; }
+  // How this desktop lets the program type into other windows, for the settings window while
+  // it is trusted.
+  virtual std::string accessNote() const = 0;
 
   // The modifier flags of the keys held down right now.
   virtual std::uint32_t currentModifierFlags() = 0;

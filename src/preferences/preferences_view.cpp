@@ -80,12 +80,9 @@ void PreferencesView::setMaxItemSizeMB(std::int64_t megabytes) {
 
 std::string PreferencesView::autoPasteCaption() const {
   const std::string paste = services_.glyphs == KeyDisplay::Glyphs::symbols ? "\u2318V" : "Ctrl+V";
-  // Where the desktop types for us there is no access to ask for.
-  const std::string requirement = services_.pasteAccessNote.empty()
-                                      ? "Requires Accessibility access (see below). "
-                                      : "Works through the desktop (see below). ";
-  return requirement + "When off, selecting an item copies it and you press " + paste +
-         " yourself.";
+  return "Types the paste keystroke into the window in front where the desktop allows it (see "
+         "Permissions below). When off, selecting an item copies it and you press " +
+         paste + " yourself.";
 }
 
 void PreferencesView::setAutoPaste(bool on) { settings_.autoPaste = on; }
@@ -100,12 +97,6 @@ void PreferencesView::setLaunchAtLogin(bool on) {
   }
   // What is in force, not what was asked: a refused or pending change leaves the toggle as is.
   launchAtLoginEnabled = services_.loginItems.status() == LoginItemStatus::enabled;
-}
-
-void PreferencesView::openAccessibilitySettings() {
-  // On X11 synthetic input is a property of the server (the XTEST extension), not a permission
-  // a settings panel grants; there is nothing to open, so look again.
-  refreshStatus();
 }
 
 }  // namespace ravelstash

@@ -27,8 +27,9 @@ struct PreferencesServices {
   KeyDisplay::Glyphs glyphs = KeyDisplay::kPlatformGlyphs;
   // What this desktop makes of the shortcut and of automatic pasting; empty: nothing to say.
   std::string shortcutNote = {};
+  // Why automatic pasting cannot type here, shown while it cannot.
   std::string pasteNote = {};
-  // How the desktop's own means paste, where nothing is to be granted; empty: granted as usual.
+  // How the desktop lets automatic pasting type, shown while it can.
   std::string pasteAccessNote = {};
 };
 
@@ -78,9 +79,6 @@ class PreferencesView : public ObservableObject {
   void setAutoPaste(bool on);
   void setKeepClipboardContent(bool on);
   void setLaunchAtLogin(bool on);
-
-  // "Permissions"
-  void openAccessibilitySettings();
 
  private:
   Settings& settings_;

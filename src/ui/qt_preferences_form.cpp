@@ -138,32 +138,11 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   permissionsText->setSpacing(2);
   accessibilityText_ = new QLabel(permissions);
   permissionsText->addWidget(accessibilityText_);
-  // Names the keystrokes that auto-paste types, so that the user knows what the permission is
-  // used for, and what a terminal gets.
-  const auto name = [](PasteKeystroke keystroke) {
-    return QString::fromUtf8(pasteKeystrokeName(keystroke).data(),
-                             static_cast<qsizetype>(pasteKeystrokeName(keystroke).size()));
-  };
-  // A desktop that lets no program type says so in place of how to grant access.
-  const bool noAccess = !view_.pasteNote().empty();
-  // A desktop whose own means type for us says how, in place of how to grant access.
-  const bool throughDesktop = !view_.pasteAccessNote().empty();
-  permissionsText->addWidget(caption(
-      noAccess ? QString::fromStdString(view_.pasteNote())
-      : throughDesktop
-          ? QString::fromStdString(view_.pasteAccessNote())
-          : QString(
-                "Only needed for automatic pasting, which types %1 into the window in front (%2 "
-                "into terminals, %3 into xterm and urxvt). The app never asks for it on its own "
-                "\u2014 use the button here if you want auto-paste.")
-                .arg(name(PasteKeystroke::ctrlV), name(PasteKeystroke::ctrlShiftV),
-                     name(PasteKeystroke::shiftInsert)),
-      permissions));
+  permissionsCaption_ = caption({}, permissions);
+  permissionsText->addWidget(permissionsCaption_);
+  // No button: typing into other windows is the desktop's to give, not a permission a settings
+  // pane grants, and the row follows it live.
   permissionsRow->addLayout(permissionsText, 1);
-  enable_ = new QPushButton("Enable\u2026", permissions);
-  enable_->setVisible(!noAccess && !throughDesktop);
-  connect(enable_, &QPushButton::clicked, this, [this] { view_.openAccessibilitySettings(); });
-  permissionsRow->addWidget(enable_);
   layout->addWidget(permissions);
   layout->addStretch();
 
@@ -209,13 +188,20 @@ void QtPreferencesForm::refresh() {
       style()
           ->standardIcon(trusted ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning)
           .pixmap(20, 20));
-  const bool throughDesktop = !view_.pasteAccessNote().empty();
-  const bool grantable = view_.pasteNote().empty() && !throughDesktop;
-  accessibilityText_->setText(trusted && throughDesktop ? "Automatic pasting available"
-                              : trusted                 ? "Accessibility access granted"
-                              : grantable               ? "Accessibility access not granted"
-                                                        : "Automatic pasting is not available");
-  enable_->setVisible(!trusted && grantable);
+  accessibilityText_->setText(trusted ? "Automatic pasting available"
+                                      : "Automatic pasting is not available");
+  // How the desktop lets it type, and what it types, so the user knows what it is used for.
+  const auto name = [](PasteKeystroke keystroke) {
+    return QString::fromUtf8(pasteKeystrokeName(keystroke).data(),
+                             static_cast<qsizetype>(pasteKeystrokeName(keystroke).size()));
+  };
+  permissionsCaption_->setText(
+      trusted ? QString::fromStdString(view_.pasteAccessNote()) + " " +
+                    QString("It types %1 into the window in front (%2 into terminals, %3 into "
+                            "xterm and urxvt).")
+                        .arg(name(PasteKeystroke::ctrlV), name(PasteKeystroke::ctrlShiftV),
+                             name(PasteKeystroke::shiftInsert))
+              : QString::fromStdString(view_.pasteNote()));
   refreshing_ = false;
 }
 

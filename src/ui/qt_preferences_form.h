@@ -33,7 +33,7 @@ class QtPreferencesForm : public QWidget {
   QLabel* loginError() { return loginError_; }
   QLabel* shortcutProblem() { return shortcutProblem_; }
   QLabel* accessibilityText() { return accessibilityText_; }
-  QPushButton* enableButton() { return enable_; }
+  QLabel* permissionsCaption() { return permissionsCaption_; }
 
  private:
   void scheduleRefresh();
@@ -49,7 +49,8 @@ class QtPreferencesForm : public QWidget {
   QLabel* loginError_ = nullptr;
   QLabel* accessibilityIcon_ = nullptr;
   QLabel* accessibilityText_ = nullptr;
-  QPushButton* enable_ = nullptr;
+  QLabel* permissionsCaption_ = nullptr;
+
   bool refreshing_ = false;
   bool refreshPending_ = false;
   Cancellables cancellables_;  // last: ends the subscriptions first

@@ -175,8 +175,9 @@ TEST_F(PreferencesTest, TextsNameKeysInThePlatformsWords) {
       form().shortcutButtonTooltip(),
       "Click, then press a key combination including Ctrl, Super or Alt. Press Esc to cancel.");
   EXPECT_EQ(form().autoPasteCaption(),
-            "Requires Accessibility access (see below). When off, selecting an item copies it and "
-            "you press Ctrl+V yourself.");
+            "Types the paste keystroke into the window in front where the desktop allows it (see "
+            "Permissions below). When off, selecting an item copies it and you press Ctrl+V "
+            "yourself.");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/input_synthesizer.h"
@@ -25,6 +26,8 @@ class FakeInputSynthesizer : public InputSynthesizer {
     ++trustChecks;
     return trusted;
   }
+  std::string unavailableNote() const override { return unavailable; }
+  std::string accessNote() const override { return access; }
   std::uint32_t currentModifierFlags() override { return heldFlags; }
   bool postKeyStroke(std::uint16_t keyCode, std::uint32_t modifierFlags) override {
     if (!canPost) return false;
@@ -33,6 +36,8 @@ class FakeInputSynthesizer : public InputSynthesizer {
   }
 
   bool trusted = true;
+  std::string unavailable = "This desktop lets no program type into other windows.";
+  std::string access = "Typed through the test's own hands.";
   int trustChecks = 0;
   bool canPost = true;
   std::uint32_t heldFlags = 0;

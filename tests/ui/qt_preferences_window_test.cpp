@@ -35,7 +35,9 @@ class QtPreferencesWindowTest : public PasteFixture {
             window_ = window.get();
             return window;
           },
-          keyEvents_, workspace_, PreferencesServices{loginItems_, input_, layout_, queue_}}};
+          keyEvents_, workspace_,
+          PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs, "",
+                              input_.unavailableNote(), input_.accessNote()}}};
 };
 
 TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
@@ -55,8 +57,8 @@ TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
   EXPECT_EQ(form().maxItemSize()->currentText(), "30 MB");
   EXPECT_TRUE(form().autoPaste()->isChecked());
   EXPECT_TRUE(form().loginError()->isHidden());
-  EXPECT_EQ(form().accessibilityText()->text(), "Accessibility access not granted");
-  EXPECT_FALSE(form().enableButton()->isHidden());
+  EXPECT_EQ(form().accessibilityText()->text(), "Automatic pasting is not available");
+  EXPECT_EQ(form().permissionsCaption()->text().toStdString(), input_.unavailable);
 
   form().maxItems()->stepUp();
   EXPECT_EQ(settings_.maxItems.get(), 11);
@@ -81,14 +83,17 @@ TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
   EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings.png"));
 }
 
-TEST_F(QtPreferencesWindowTest, GrantedAccessHidesEnableWithinARefresh) {
+TEST_F(QtPreferencesWindowTest, ThePermissionRowFollowsTheDesktopWithinARefresh) {
   input_.trusted = false;
   controller_.show();
   input_.trusted = true;
   queue_.advance(Seconds(2));
   QCoreApplication::processEvents();
-  EXPECT_EQ(form().accessibilityText()->text(), "Accessibility access granted");
-  EXPECT_TRUE(form().enableButton()->isHidden());
+  EXPECT_EQ(form().accessibilityText()->text(), "Automatic pasting available");
+  EXPECT_EQ(form().permissionsCaption()->text(),
+            QString::fromStdString(input_.access) +
+                " It types Ctrl+V into the window in front (Ctrl+Shift+V into terminals, "
+                "Shift+Insert into xterm and urxvt).");
 }
 
 // A Wayland desktop that owns the shortcut and lets no program type: the form says both, offers
@@ -123,12 +128,10 @@ TEST_F(QtPreferencesWindowNotesTest, DesktopNotesReplaceTheAccessOffer) {
   for (const QLabel* label : window_->findChildren<QLabel*>()) texts << label->text();
   EXPECT_TRUE(texts.contains(kShortcutNote));
   EXPECT_TRUE(texts.contains(kPasteNote));
-  EXPECT_FALSE(texts.contains("Only needed", Qt::CaseSensitive));
   EXPECT_EQ(window_->form()->accessibilityText()->text(), "Automatic pasting is not available");
-  EXPECT_TRUE(window_->form()->enableButton()->isHidden());
   queue_.advance(Seconds(2));  // a refresh keeps it so
   QCoreApplication::processEvents();
-  EXPECT_TRUE(window_->form()->enableButton()->isHidden());
+  EXPECT_EQ(window_->form()->permissionsCaption()->text(), kPasteNote);
   EXPECT_EQ(window_->width(), 460);
   EXPECT_GE(window_->height(), window_->layout()->sizeHint().height());
 
@@ -140,6 +143,7 @@ TEST_F(QtPreferencesWindowNotesTest, DesktopNotesReplaceTheAccessOffer) {
 // shell uses, which the form says under the shortcut.
 class QtPreferencesWindowGnomeTest : public PasteFixture {
  protected:
+  static constexpr const char* kPasteNote = "The extension does not answer.";
   static constexpr const char* kAccessNote =
       "Ravelstash's GNOME Shell extension types the paste keystroke into the window in front: "
       "nothing needs to be granted.";
@@ -156,7 +160,7 @@ class QtPreferencesWindowGnomeTest : public PasteFixture {
           },
           keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
-                              "Bound in GNOME Shell by Ravelstash's extension.", "",
+                              "Bound in GNOME Shell by Ravelstash's extension.", kPasteNote,
                               kAccessNote}}};
 };
 
@@ -168,10 +172,7 @@ TEST_F(QtPreferencesWindowGnomeTest, SaysHowPastingWorksAndWhyTheShortcutIsRefus
   QCoreApplication::processEvents();
   QtPreferencesForm& form = *window_->form();
   EXPECT_EQ(form.accessibilityText()->text(), "Automatic pasting available");
-  EXPECT_TRUE(form.enableButton()->isHidden()) << "nothing to grant";
-  QStringList texts;
-  for (const QLabel* label : window_->findChildren<QLabel*>()) texts << label->text();
-  EXPECT_TRUE(texts.contains(kAccessNote));
+  EXPECT_TRUE(form.permissionsCaption()->text().startsWith(kAccessNote));
   EXPECT_TRUE(form.shortcutProblem()->isHidden());
 
   const std::string refusal =
@@ -184,9 +185,10 @@ TEST_F(QtPreferencesWindowGnomeTest, SaysHowPastingWorksAndWhyTheShortcutIsRefus
   EXPECT_FALSE(form.shortcutProblem()->isHidden());
   EXPECT_EQ(form.shortcutProblem()->text().toStdString(), refusal);
   EXPECT_EQ(form.accessibilityText()->text(), "Automatic pasting is not available");
-  EXPECT_TRUE(form.enableButton()->isHidden());
+  EXPECT_EQ(form.permissionsCaption()->text(), kPasteNote);
   QLabel& problem = *form.shortcutProblem();
-  EXPECT_GE(problem.height(), problem.heightForWidth(problem.width())) << "the reason is not cut off";
+  EXPECT_GE(problem.height(), problem.heightForWidth(problem.width()))
+      << "the reason is not cut off";
   ASSERT_TRUE(QDir().mkpath(RS_SCREENSHOT_DIR));
   EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings-gnome.png"));
 

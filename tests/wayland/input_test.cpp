@@ -48,7 +48,7 @@ class FakeInputTest : public ::testing::Test {
 TEST_F(FakeInputTest, KeysAreTypedByCodeWithTheirModifiersPressedAroundThem) {
   WaylandInputSynthesizer input(startCompositor({"--fake-input"}));
   EXPECT_TRUE(input.isTrusted());
-  EXPECT_EQ(input.unavailableNote(), "");
+  EXPECT_NE(input.accessNote().find("KWin"), std::string::npos) << "says how it types";
   ASSERT_TRUE(compositor_->waitForLine("authenticate Ravelstash", kWait));
 
   // The V key (stored code 9, evdev 47) with Ctrl and Shift: Ctrl+Shift+V for a terminal.

@@ -33,8 +33,13 @@ class WaylandInputSynthesizer : public InputSynthesizer {
 
   // The compositor offers a way to type and the connection is alive.
   bool isTrusted() override;
+  std::string accessNote() const override {
+    return keyboard_ ? "Ravelstash types the paste keystroke through the compositor's virtual "
+                       "keyboard: nothing needs to be granted."
+                     : "KWin lets Ravelstash type the paste keystroke through its fake input, "
+                       "which it grants to the installed program by its desktop entry.";
+  }
   std::string unavailableNote() const override {
-    if (keyboard_ || fakeInput_) return {};
     return onKWin_ ? "KWin lets only the installed Ravelstash type into other windows (its "
                      "desktop entry asks for it): choosing an entry puts it on the clipboard, and "
                      "you paste it yourself."
@@ -55,8 +60,8 @@ class WaylandInputSynthesizer : public InputSynthesizer {
   std::unique_ptr<WaylandConnection> connection_;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
   org_kde_kwin_fake_input* fakeInput_ = nullptr;  // KWin's, only where no virtual keyboard is
-  bool onKWin_ = false;  // which grants fake input to the installed program only
-  wl_keyboard* seatKeyboard_ = nullptr;           // tells us the user's keymap
+  bool onKWin_ = false;                  // which grants fake input to the installed program only
+  wl_keyboard* seatKeyboard_ = nullptr;  // tells us the user's keymap
   std::unique_ptr<Keymap> keymap_;
   std::string uploaded_;  // the keymap text the virtual keyboard has
 };
