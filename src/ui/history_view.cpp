@@ -208,7 +208,7 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   footer_->setObjectName("footer");
   footer_->setAlignment(Qt::AlignCenter);
   footer_->setWordWrap(true);
-  footer_->setContentsMargins(0, kFooterPaddingY, 0, kFooterPaddingY);
+  footer_->setContentsMargins(kHeaderPaddingX, kFooterPaddingY, kHeaderPaddingX, kFooterPaddingY);
   root->addWidget(footer_);
 
   viewModel_.onWillChange([this] { scheduleRefresh(); }).store(cancellables_);

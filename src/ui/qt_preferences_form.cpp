@@ -75,7 +75,8 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   shortcutProblem_ = new QLabel(keyboard);
   shortcutProblem_->setWordWrap(true);
   shortcutProblem_->setFont(PanelStyle::font(kCaptionSize));
-  shortcutProblem_->setStyleSheet("color: red;");
+  shortcutProblem_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(PanelStyle::error(palette()).name()));
   // Hidden from the start: a label shown empty at first is laid out without wrapping later.
   shortcutProblem_->hide();
   keyboardColumn->addWidget(shortcutProblem_);
@@ -125,7 +126,7 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   loginError_ = new QLabel(general);
   loginError_->setWordWrap(true);
   loginError_->setFont(PanelStyle::font(kCaptionSize));
-  loginError_->setStyleSheet("color: red;");
+  loginError_->setStyleSheet(QStringLiteral("color: %1;").arg(PanelStyle::error(palette()).name()));
   generalColumn->addWidget(loginError_);
   layout->addWidget(general);
 

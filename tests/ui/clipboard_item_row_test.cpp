@@ -150,11 +150,13 @@ TEST_F(ClipboardItemRowTest, SelectionPaintsTheHighlightAndRecolorsTheTexts) {
   const QImage selected = rendered(row);
   EXPECT_EQ(selected.pixelColor(inside).rgb(), PanelStyle::selectionBackground(palette).rgb());
   EXPECT_EQ(selected.pixelColor(0, 0).alpha(), 0) << "the corners are rounded";
-  const QColor highlighted = palette.color(QPalette::HighlightedText);
-  EXPECT_EQ(row.findChild<ElidedText*>("preview")->color(), highlighted);
+  // The palette's highlighted text, or a shade that reads on the highlight where it does not.
+  const QColor background = PanelStyle::selectionBackground(palette);
+  EXPECT_EQ(row.findChild<ElidedText*>("preview")->color(), PanelStyle::primary(palette, true));
+  EXPECT_GE(PanelStyle::contrast(PanelStyle::primary(palette, true), background), 4.5);
   const QColor caption = row.findChild<ElidedText*>("caption")->color();
-  EXPECT_EQ(caption.rgb(), highlighted.rgb());
-  EXPECT_NEAR(caption.alphaF(), 0.75, 0.01);
+  EXPECT_EQ(caption, PanelStyle::secondary(palette, true));
+  EXPECT_GE(PanelStyle::contrast(caption, background), 4.5);
   EXPECT_EQ(row.findChild<QLabel*>("digit")->palette().color(QPalette::WindowText), caption);
 }
 
