@@ -244,6 +244,31 @@ QString ClipboardItemRow::captionText(const ClipboardItem& item) {
   return fromUtf8(byteCountText(item.byteCount()));
 }
 
+QString ClipboardItemRow::accessibleText() const {
+  const auto& kind = item_.kind().value;
+  QStringList parts{main_->text().simplified()};
+  if (std::holds_alternative<ClipboardItem::Kind::Text>(kind)) {
+    parts << "text" << captionText(item_);
+  } else if (const auto* image = std::get_if<ClipboardItem::Kind::Image>(&kind)) {
+    parts.clear();
+    parts << "Image";
+    if (!item_.awaitsDecoding()) {
+      // Spoken as words: "px" and "×" are read out letter by letter.
+      parts << QString("%1 by %2 pixels")
+                   .arg(static_cast<std::int64_t>(image->pixelSize.width))
+                   .arg(static_cast<std::int64_t>(image->pixelSize.height));
+    }
+    parts << fromUtf8(byteCountText(item_.byteCount()));
+  } else if (const auto* files = std::get_if<ClipboardItem::Kind::Files>(&kind)) {
+    parts << (files->urls.size() == 1 ? "file" : "files") << captionText(item_);
+  } else {
+    parts << "other content" << captionText(item_);
+  }
+  if (isPinned_) parts << "pinned";
+  if (const QString digit = digitText(index_); !digit.isEmpty()) parts << digit;
+  return parts.join(", ");
+}
+
 QString ClipboardItemRow::digitText(std::int64_t index) {
   if (index < 0 || index >= kDigitRows) return {};
   return QString::number((index + 1) % 10);

@@ -48,6 +48,9 @@ class ClipboardItemRow : public QWidget {
   // The line under the preview: character count, image size and bytes, folder or file count,
   // or bytes.
   static QString captionText(const ClipboardItem& item);
+  // What a screen reader says for the row: what it shows, what kind of entry it is, its size,
+  // whether it is pinned and the digit that picks it.
+  QString accessibleText() const;
   // The digit key that picks the entry at `index`, or empty from the eleventh row on.
   static QString digitText(std::int64_t index);
   // `pointSize` scaled to fit the thumbnail box with its aspect ratio kept.

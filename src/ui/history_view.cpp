@@ -23,6 +23,7 @@
 #include "capture/search_text.h"
 #include "panel/panel_view_model.h"
 #include "settings/hotkey.h"
+#include "ui/accessibility.h"
 #include "ui/clipboard_item_row.h"
 #include "ui/filter_field.h"
 #include "ui/panel_style.h"
@@ -120,6 +121,7 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
       onPastePlainText_(content.onPastePlainText),
       onTogglePin_(content.onTogglePin),
       onClearFilter_(content.onClearFilter) {
+  Accessibility::install();
   setFixedWidth(kWidth);
   const QPalette& pal = palette();
 
@@ -193,7 +195,10 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   list_->setFocusPolicy(Qt::NoFocus);
   list_->viewport()->setAutoFillBackground(false);
   listContent_ = new QWidget;
+  Accessibility::setRole(listContent_, QAccessible::List);
   listContent_->setAutoFillBackground(false);
+  listContent_->setObjectName("rows");
+  listContent_->setAccessibleName("Clipboard History");
   rowsLayout_ = new QVBoxLayout(listContent_);
   rowsLayout_->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
   rowsLayout_->setSpacing(kRowSpacing);
@@ -257,11 +262,15 @@ void HistoryView::refresh() {
   syncRows(shown);
   const auto selected = viewModel_.selectedIndex.get();
   const auto words = search_text::words(viewModel_.filter.get());
+  ClipboardItemRow* selectedRow = nullptr;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    rows_[i]->setSelected(selected && *selected == static_cast<std::int64_t>(i));
+    const bool isSelected = selected && *selected == static_cast<std::int64_t>(i);
+    rows_[i]->setSelected(isSelected);
     rows_[i]->setPinned(shown[i].pinned);
     rows_[i]->setHighlightedWords(words);
+    if (isSelected) selectedRow = rows_[i];
   }
+  announce(selectedRow);
 
   if (!empty) {
     // Measured at the width the rows will have: narrower once the scroll bar shows.
@@ -277,6 +286,27 @@ void HistoryView::refresh() {
     scrollToRow(static_cast<std::size_t>(*selected));
   }
   update();
+}
+
+void HistoryView::announce(ClipboardItemRow* row) {
+  // Only a new selection, and only while the panel shows: it is what the user moved to.
+  if (row == announced_ || !isVisible()) return;
+  announced_ = row;
+  if (row) Accessibility::announceSelection(row);
+}
+
+void HistoryView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  announced_ = nullptr;
+  // The panel opening moves the keyboard to its selected row.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        for (ClipboardItemRow* row : rows_) {
+          if (row->isSelected()) announce(row);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void HistoryView::syncRows(const std::vector<PanelRow>& shown) {
@@ -315,6 +345,7 @@ void HistoryView::syncRows(const std::vector<PanelRow>& shown) {
   }
   for (auto& [id, row] : kept) {
     if (row == pressedRow_) pressedRow_ = nullptr;
+    if (row == announced_) announced_ = nullptr;
     row->hide();
     row->removeEventFilter(this);
     row->deleteLater();  // may be inside one of its own events

@@ -67,9 +67,11 @@ class HistoryView : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void scheduleRefresh();
+  void announce(ClipboardItemRow* row);
   void syncRows(const std::vector<PanelRow>& shown);
   void scrollToRow(std::size_t position);
   int rowHeight(QWidget* row, int width) const;
@@ -96,6 +98,7 @@ class HistoryView : public QWidget {
   QLabel* footer_ = nullptr;
   std::vector<ClipboardItemRow*> rows_;
   ClipboardItemRow* pressedRow_ = nullptr;
+  ClipboardItemRow* announced_ = nullptr;  // the selection screen readers were last told of
 
   double listContentHeight_ = 0;
   bool refreshPending_ = false;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/accessibility.h"
 #include "ui/history_view.h"
 #include "ui/qt_screens.h"
 
@@ -35,6 +36,8 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
       compositing_(compositing),
       floatOnAllDesktops_(std::move(floatOnAllDesktops)),
       placeWindow_(std::move(placeWindow)) {
+  Accessibility::install();
+  Accessibility::setRole(this, QAccessible::Window);
   setWindowTitle(kTitle);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

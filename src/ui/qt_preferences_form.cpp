@@ -38,6 +38,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 QHBoxLayout* labelledRow(const QString& text, QWidget* control, QWidget* parent) {
   auto* row = new QHBoxLayout();
   auto* label = new QLabel(text, parent);
+  // Also what screen readers name the control by (a combo box through its labelled-by relation).
   label->setBuddy(control);
   row->addWidget(label);
   row->addStretch();
@@ -168,6 +169,8 @@ void QtPreferencesForm::refresh() {
   refreshing_ = true;
   Settings& settings = view_.settings();
   shortcut_->setText(QString::fromStdString(view_.shortcutButtonTitle()));
+  // Its label and what it shows: a screen reader says which shortcut opens the history.
+  shortcut_->setAccessibleName(QString("Open clipboard history: %1").arg(shortcut_->text()));
   const std::string& problem = settings.shortcutProblem.get();
   shortcutProblem_->setText(QString::fromStdString(problem));
   shortcutProblem_->setVisible(!problem.empty());

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/accessibility.h"
 #include "ui/qt_preferences_form.h"
 
 namespace ravelstash {
@@ -15,6 +16,8 @@ QtPreferencesWindow::QtPreferencesWindow(const std::string& title,
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
       delegate_(&delegate) {
+  Accessibility::install();
+  Accessibility::setRole(this, QAccessible::Window);
   setWindowTitle(QString::fromStdString(title));
   setFixedSize(kWidth, kHeight);
   auto* layout = new QVBoxLayout(this);

@@ -160,5 +160,33 @@ TEST_F(ClipboardItemRowTest, SelectionPaintsTheHighlightAndRecolorsTheTexts) {
   EXPECT_EQ(row.findChild<QLabel*>("digit")->palette().color(QPalette::WindowText), caption);
 }
 
+TEST_F(ClipboardItemRowTest, ScreenReadersHearWhatTheRowShowsAndWhatItIs) {
+  struct Case {
+    ClipboardItem item;
+    std::int64_t index;
+    bool pinned;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {text("Hello world"), 0, false, "Hello world, text, 11 characters, 1"},
+      {text("  spaced\nlines  "), 9, true, "spaced lines, text, 16 characters, pinned, 0"},
+      {image(1920, 1080), 1, false, nullptr},  // its byte count depends on the encoder
+      {files({"/tmp/a.txt"}), 10, false, "a.txt, file, /tmp"},
+      {files({"/tmp/a.txt", "/tmp/b"}), 2, false, "a.txt, b, files, 2 files, 3"},
+      {other("application/x-ravelstash-test", "abc"), 3, false,
+       "application/x-ravelstash-test, other content, 3 bytes, 4"},
+  };
+  for (const auto& c : cases) {
+    ClipboardItemRow row(c.item, c.index, false);
+    row.setPinned(c.pinned);
+    if (c.said) {
+      EXPECT_EQ(row.accessibleText().toStdString(), c.said);
+    } else {
+      EXPECT_TRUE(row.accessibleText().startsWith("Image, 1920 by 1080 pixels, "));
+      EXPECT_TRUE(row.accessibleText().endsWith(", 2"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ravelstash
