@@ -4,6 +4,7 @@
 
 #include "capture/clipboard_item.h"
 #include "capture/search_text.h"
+#include "panel/history_panel_controller.h"
 #include "platform/linux/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 #include "support/image_fixtures.h"
@@ -43,19 +44,26 @@ void foldOneMiB(benchmark::State& state) {
 }
 BENCHMARK(foldOneMiB)->Unit(benchmark::kMillisecond);
 
-// Every key typed into the filter: 50 entries of a folded MiB each, two words that match late.
+// Every key typed into the panel's filter: the rows listed from 50 captured entries of a MiB
+// of text each, two of them pinned, for two words that match late in one entry.
 void filterFiftyEntriesOfOneMiB(benchmark::State& state) {
-  std::vector<std::string> entries;
+  LinuxDecoders decoders;
+  FakePasteboard pasteboard;
+  std::vector<ClipboardItem> entries;
   for (int i = 0; i < 50; ++i) {
     std::string text(search_text::kMaxSearchedBytes - 32, 'x');
     text += " entry " + std::to_string(i) + " rechnung";
-    entries.push_back(search_text::fold(text));
+    pasteboard.setContents({{{"UTF8_STRING", text}}});
+    entries.push_back(*ClipboardItem::capture(pasteboard, 20 << 20, decoders.all()));
   }
-  const auto words = search_text::words("Rechnung 49");
+  const std::vector<Uuid> pins = {entries[3].id(), entries[7].id()};
   for (auto _ : state) {
-    int shown = 0;
-    for (const std::string& entry : entries) shown += search_text::matches(entry, words) ? 1 : 0;
-    benchmark::DoNotOptimize(shown);
+    auto rows = HistoryPanelController::rowsFor(entries, pins, "Rechnung 49");
+    if (rows.size() != 1) {
+      state.SkipWithError("the filter should find one entry");
+      break;
+    }
+    benchmark::DoNotOptimize(rows);
   }
 }
 BENCHMARK(filterFiftyEntriesOfOneMiB)->Unit(benchmark::kMillisecond);
