@@ -89,6 +89,13 @@ void PreferencesView::setAutoPaste(bool on) { settings_.autoPaste = on; }
 
 void PreferencesView::setKeepClipboardContent(bool on) { settings_.keepClipboardContent = on; }
 
+std::string PreferencesView::keepPinnedEntriesCaption() const {
+  // It is the one setting that puts clipboard content on disk: say where it goes and who reads it.
+  return "Pinned entries are saved in a file only you can read; turning this off deletes it.";
+}
+
+void PreferencesView::setKeepPinnedEntries(bool on) { settings_.keepPinnedEntries = on; }
+
 void PreferencesView::setLaunchAtLogin(bool on) {
   if (auto error = settings_.setLaunchAtLogin(on)) {
     launchAtLoginError = "Could not update login item: " + *error;

@@ -78,6 +78,8 @@ class PreferencesView : public ObservableObject {
   std::string autoPasteCaption() const;
   void setAutoPaste(bool on);
   void setKeepClipboardContent(bool on);
+  std::string keepPinnedEntriesCaption() const;
+  void setKeepPinnedEntries(bool on);
   void setLaunchAtLogin(bool on);
 
  private:

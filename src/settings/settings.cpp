@@ -19,6 +19,7 @@ constexpr const char* kHotkeyKeyCodeKey = "hotkeyKeyCode";
 constexpr const char* kHotkeyModifiersKey = "hotkeyModifiers";
 constexpr const char* kAutoPasteKey = "autoPaste";
 constexpr const char* kKeepClipboardContentKey = "keepClipboardContent";
+constexpr const char* kKeepPinnedEntriesKey = "keepPinnedEntries";
 constexpr const char* kPasteKeystrokesKey = "pasteKeystrokes";
 
 const Logger kLog("settings");
@@ -150,6 +151,9 @@ Settings::Settings(DefaultsStore& defaults, LoginItems& loginItems)
       keepClipboardContent(
           *this, boolean(defaults, kKeepClipboardContentKey).value_or(true),
           [this](bool value) { defaults_.setBool(kKeepClipboardContentKey, value); }),
+      // Off unless asked for: it puts clipboard content on disk.
+      keepPinnedEntries(*this, boolean(defaults, kKeepPinnedEntriesKey).value_or(false),
+                        [this](bool value) { defaults_.setBool(kKeepPinnedEntriesKey, value); }),
       isRecordingShortcut(*this, false),
       shortcutProblem(*this, std::string()),
       defaults_(defaults),

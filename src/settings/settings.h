@@ -36,6 +36,8 @@ class Settings : public ObservableObject {
   Published<bool> autoPaste;
   // The clipboard keeps the latest copy when the program that copied it quits.
   Published<bool> keepClipboardContent;
+  // The pinned entries are written to a file and come back at the next start.
+  Published<bool> keepPinnedEntries;
   Published<bool> isRecordingShortcut;
   // Why the stored shortcut is not bound now, for the settings window; empty while it is.
   Published<std::string> shortcutProblem;

@@ -118,6 +118,14 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   });
   generalColumn->addSpacing(6);
   generalColumn->addWidget(keepClipboardContent_);
+  keepPinnedEntries_ = new QCheckBox("Keep pinned entries when Ravelstash quits", general);
+  connect(keepPinnedEntries_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) view_.setKeepPinnedEntries(on);
+  });
+  generalColumn->addSpacing(6);
+  generalColumn->addWidget(keepPinnedEntries_);
+  generalColumn->addWidget(
+      caption(QString::fromStdString(view_.keepPinnedEntriesCaption()), general));
   launchAtLogin_ = new QCheckBox("Launch at login", general);
   connect(launchAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) view_.setLaunchAtLogin(on);
@@ -183,6 +191,7 @@ void QtPreferencesForm::refresh() {
   }
   autoPaste_->setChecked(settings.autoPaste.get());
   keepClipboardContent_->setChecked(settings.keepClipboardContent.get());
+  keepPinnedEntries_->setChecked(settings.keepPinnedEntries.get());
   launchAtLogin_->setChecked(view_.launchAtLoginEnabled.get());
   const auto& error = view_.launchAtLoginError.get();
   loginError_->setVisible(error.has_value());

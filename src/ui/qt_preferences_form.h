@@ -29,6 +29,7 @@ class QtPreferencesForm : public QWidget {
   QComboBox* maxItemSize() { return maxItemSize_; }
   QCheckBox* autoPaste() { return autoPaste_; }
   QCheckBox* keepClipboardContent() { return keepClipboardContent_; }
+  QCheckBox* keepPinnedEntries() { return keepPinnedEntries_; }
   QCheckBox* launchAtLogin() { return launchAtLogin_; }
   QLabel* loginError() { return loginError_; }
   QLabel* shortcutProblem() { return shortcutProblem_; }
@@ -44,6 +45,7 @@ class QtPreferencesForm : public QWidget {
   QComboBox* maxItemSize_ = nullptr;
   QCheckBox* autoPaste_ = nullptr;
   QCheckBox* keepClipboardContent_ = nullptr;
+  QCheckBox* keepPinnedEntries_ = nullptr;
   QCheckBox* launchAtLogin_ = nullptr;
   QLabel* shortcutProblem_ = nullptr;
   QLabel* loginError_ = nullptr;

@@ -16,6 +16,7 @@ struct Loaded {
   std::int64_t maxItemSizeMB;
   Hotkey hotkey;
   bool autoPaste;
+  bool keepPinnedEntries = false;
 };
 
 TEST(Settings, LoadRules) {
@@ -40,6 +41,10 @@ TEST(Settings, LoadRules) {
       {"autoPaste stored as an integer",
        {{"autoPaste", std::int64_t{0}}},
        {10, 20, kDefault, true}},
+      {"pinned entries kept", {{"keepPinnedEntries", true}}, {10, 20, kDefault, true, true}},
+      {"keepPinnedEntries stored as an integer",
+       {{"keepPinnedEntries", std::int64_t{1}}},
+       {10, 20, kDefault, true, false}},
       {"a full shortcut",
        {{"hotkeyKeyCode", std::int64_t{4}}, {"hotkeyModifiers", std::int64_t{0x900}}},
        {10, 20, {4, 0x900}, true}},
@@ -63,6 +68,7 @@ TEST(Settings, LoadRules) {
     EXPECT_EQ(settings.maxItemSizeMB.get(), c.expected.maxItemSizeMB);
     EXPECT_EQ(settings.hotkey.get(), c.expected.hotkey);
     EXPECT_EQ(settings.autoPaste.get(), c.expected.autoPaste);
+    EXPECT_EQ(settings.keepPinnedEntries.get(), c.expected.keepPinnedEntries);
     EXPECT_FALSE(settings.isRecordingShortcut.get());
     EXPECT_EQ(defaults.writeCount(), 0u) << "nothing is written while loading";
   }
@@ -159,17 +165,20 @@ TEST_F(SettingsAssignment, EachSettingIsWrittenAtOnceWithItsType) {
   settings_.autoPaste = false;
   settings_.hotkey = Hotkey{4, 0x900};
   settings_.isRecordingShortcut = true;
+  settings_.keepPinnedEntries = true;
   using Write = std::pair<std::string, DefaultsValue>;
   EXPECT_EQ(defaults_.writes(), (std::vector<Write>{{"maxItemSizeMB", std::int64_t{0}},
                                                     {"autoPaste", false},
                                                     {"hotkeyKeyCode", std::int64_t{4}},
-                                                    {"hotkeyModifiers", std::int64_t{0x900}}}));
+                                                    {"hotkeyModifiers", std::int64_t{0x900}},
+                                                    {"keepPinnedEntries", true}}));
 
   FakeDefaultsStore reloadFrom(defaults_.values());
   Settings reloaded(reloadFrom, loginItems_);
   EXPECT_EQ(reloaded.hotkey.get(), (Hotkey{4, 0x900}));
   EXPECT_FALSE(reloaded.autoPaste.get());
   EXPECT_EQ(reloaded.maxItemSizeMB.get(), 0);
+  EXPECT_TRUE(reloaded.keepPinnedEntries.get());
 }
 
 TEST_F(SettingsAssignment, LaunchAtLoginSignalsOnlyOnSuccess) {

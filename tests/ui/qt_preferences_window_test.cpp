@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -16,6 +17,19 @@
 
 namespace ravelstash {
 namespace {
+
+// Every text shown whole, and every section within the window.
+void expectNothingCutOff(QWidget& window) {
+  QCoreApplication::processEvents();
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisible() || !label->wordWrap()) continue;
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+  }
+  for (const QWidget* section : window.findChildren<QGroupBox*>()) {
+    EXPECT_LE(section->mapTo(&window, QPoint(0, section->height())).y(), window.height())
+        << section->objectName().toStdString();
+  }
+}
 
 class QtPreferencesWindowTest : public PasteFixture {
  protected:
@@ -46,7 +60,10 @@ TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
   controller_.show();
   ASSERT_NE(window_, nullptr);
   EXPECT_EQ(window_->windowTitle(), "Ravelstash Settings");
-  EXPECT_EQ(window_->size(), QSize(460, 520));
+  // 460 by 520 at least, taller where the form needs it, as the pinned entries' row makes it.
+  EXPECT_EQ(window_->width(), 460);
+  EXPECT_GE(window_->height(), 520);
+  expectNothingCutOff(*window_);
   EXPECT_EQ(form().shortcutButton()->text(), "Ctrl+Super+V");
   EXPECT_GE(form().shortcutButton()->minimumWidth(), 100);
   EXPECT_EQ(form().maxItems()->value(), 10);
@@ -67,6 +84,12 @@ TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
   EXPECT_TRUE(form().keepClipboardContent()->isChecked());
   form().keepClipboardContent()->setChecked(false);
   EXPECT_FALSE(settings_.keepClipboardContent.get());
+  EXPECT_FALSE(form().keepPinnedEntries()->isChecked()) << "off unless asked for";
+  form().keepPinnedEntries()->setChecked(true);
+  EXPECT_TRUE(settings_.keepPinnedEntries.get());
+  QStringList texts;
+  for (const QLabel* label : window_->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.filter("only you can read").size() == 1) << "says what the file is";
 
   loginItems_.failWith("Permission denied");
   form().launchAtLogin()->setChecked(true);
@@ -133,7 +156,7 @@ TEST_F(QtPreferencesWindowNotesTest, DesktopNotesReplaceTheAccessOffer) {
   QCoreApplication::processEvents();
   EXPECT_EQ(window_->form()->permissionsCaption()->text(), kPasteNote);
   EXPECT_EQ(window_->width(), 460);
-  EXPECT_GE(window_->height(), window_->layout()->sizeHint().height());
+  expectNothingCutOff(*window_);
 
   ASSERT_TRUE(QDir().mkpath(RS_SCREENSHOT_DIR));
   EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings-wayland.png"));
