@@ -1,37 +1,18 @@
 #include "platform/linux/config_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/linux/json_defaults_store.h"
 #include "platform/linux/xdg_autostart.h"
+#include "support/scoped_env.h"
 
 namespace ravelstash {
 namespace {
 
-// Sets (or, with nullopt, unsets) a variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~ScopedEnv() { set(old_); }
-
- private:
-  void set(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name_, value->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 TEST(ConfigHome, FollowsXdgConfigHomeWhenAbsoluteElseHome) {
   struct Case {

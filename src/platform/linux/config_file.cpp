@@ -27,11 +27,17 @@ std::string describe(std::string_view action, const fs::path& path, int error) {
   return text;
 }
 
+// mkdir's mode passes through the umask, which may take the owner's own bits away.
+bool makePrivateFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST;
+  return ::chmod(folder.c_str(), 0700) == 0;
+}
+
 std::optional<std::string> createPrivateFolders(const fs::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return std::nullopt;
+  if (makePrivateFolder(folder)) return std::nullopt;
   if (errno == ENOENT && folder.has_relative_path() && folder.parent_path() != folder) {
     if (auto error = createPrivateFolders(folder.parent_path())) return error;
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return std::nullopt;
+    if (makePrivateFolder(folder)) return std::nullopt;
   }
   return describe("Could not create the folder", folder, errno);
 }
@@ -61,11 +67,13 @@ fs::path replacedFile(const fs::path& file) {
 
 }  // namespace
 
-ConfigFileContents readConfigFile(const fs::path& file, std::size_t maxBytes) {
+ConfigFileContents readConfigFile(const fs::path& file, std::size_t maxBytes, FileLinks links) {
   // O_NONBLOCK: a FIFO in the file's place must not stall the start-up.
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const int noFollow = links == FileLinks::refuse ? O_NOFOLLOW : 0;
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow));
   if (fd.get() < 0) {
     if (errno == ENOENT) return {};
+    if (errno == ELOOP && noFollow != 0) return unusable(file.string() + " is a symbolic link");
     return unusable(describe("Could not open", file, errno));
   }
   struct stat info {};
@@ -77,6 +85,7 @@ ConfigFileContents readConfigFile(const fs::path& file, std::size_t maxBytes) {
 
   // The size can change under us; the loop, not st_size, bounds what is held.
   std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
@@ -92,7 +101,10 @@ ConfigFileContents readConfigFile(const fs::path& file, std::size_t maxBytes) {
 }
 
 std::optional<std::string> replaceConfigFile(const fs::path& file, std::string_view text) {
-  const fs::path target = replacedFile(file);
+  return replacePrivateFile(replacedFile(file), text);
+}
+
+std::optional<std::string> replacePrivateFile(const fs::path& target, std::string_view text) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (auto error = createPrivateFolders(folder)) return error;
 
@@ -106,6 +118,8 @@ std::optional<std::string> replaceConfigFile(const fs::path& file, std::string_v
     ::unlink(temporary.c_str());
     return describe(action, path, error);
   };
+  // mkostemp's 0600 passes through the umask too; the file is the user's alone, exactly.
+  if (::fchmod(fd.get(), 0600) != 0) return fail("Could not write", temporary);
   if (!writeAll(fd.get(), text)) return fail("Could not write", temporary);
   // Without the sync a crash soon after the rename can leave an empty file behind.
   if (::fsync(fd.get()) != 0) return fail("Could not write", temporary);
@@ -118,20 +132,28 @@ std::optional<std::string> replaceConfigFile(const fs::path& file, std::string_v
   return std::nullopt;
 }
 
-fs::path configHome() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr) {
-    fs::path path(config);
+namespace {
+
+fs::path xdgFolder(const char* variable, const fs::path& underHome) {
+  if (const char* value = std::getenv(variable); value != nullptr) {
+    fs::path path(value);
     if (path.is_absolute()) return path;
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return fs::path(home) / ".config";
+    return fs::path(home) / underHome;
   }
   // Without HOME, the account database still knows the home folder.
   if (const passwd* account = ::getpwuid(::getuid());
       account != nullptr && account->pw_dir != nullptr) {
-    return fs::path(account->pw_dir) / ".config";
+    return fs::path(account->pw_dir) / underHome;
   }
-  return fs::path("/") / ".config";
+  return fs::path("/") / underHome;
 }
+
+}  // namespace
+
+fs::path configHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+fs::path dataHome() { return xdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
 
 }  // namespace ravelstash
