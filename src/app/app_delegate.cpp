@@ -2,6 +2,7 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
+#include "capture/pin_keeper.h"
 #include "menu/status_item_controller.h"
 #include "panel/history_panel_controller.h"
 #include "paste/paste_service.h"
@@ -31,6 +32,8 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
   settings_ = &Settings::shared();
   store_ = std::make_unique<HistoryStore>(*settings_);
+  pinKeeper_ = std::make_unique<PinKeeper>(*store_, *settings_, platform_.pinnedEntries,
+                                           platform_.queue, platform_.storage, platform_.decoders);
   monitor_ =
       std::make_unique<ClipboardMonitor>(platform_.pasteboard, *store_, *settings_, platform_.queue,
                                          platform_.decoders, platform_.decoding);

@@ -25,6 +25,8 @@ class LoginItems;
 class MainQueue;
 class Pasteboard;
 class PasteService;
+class PinKeeper;
+class PinnedEntriesFile;
 class PreferencesWindowController;
 class QtStatusItem;
 class Screens;
@@ -38,6 +40,9 @@ struct PlatformServices {
   MainQueue& queue;
   ContentDecoders decoders;
   BackgroundQueue& decoding;  // where images are decoded
+  // The file that keeps the pinned entries, and where it is read and written.
+  PinnedEntriesFile& pinnedEntries;
+  BackgroundQueue& storage;
   KeyboardLayout& layout;
   HotkeyService& hotkeys;
   InputSynthesizer& input;
@@ -72,6 +77,7 @@ class AppDelegate {
   PlatformServices platform_;
   Settings* settings_ = nullptr;
   std::unique_ptr<HistoryStore> store_;
+  std::unique_ptr<PinKeeper> pinKeeper_;
   std::unique_ptr<ClipboardMonitor> monitor_;
   std::unique_ptr<PasteService> pasteService_;
   std::unique_ptr<HistoryPanelController> panelController_;

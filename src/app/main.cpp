@@ -33,6 +33,7 @@
 #include "platform/linux/syslog_log.h"
 #include "platform/linux/worker_thread.h"
 #include "platform/linux/xdg_autostart.h"
+#include "platform/linux/xdg_pinned_entries_file.h"
 #include "platform/log.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/x11/x11_connection.h"
@@ -245,6 +246,11 @@ int main(int argc, char** argv) {
   // Images are decoded on a thread of their own; the results come back through its descriptor.
   WorkerThread decoding;
   QtFdWatcher decoded(decoding.fileDescriptor(), [&] { decoding.deliver(); });
+  // The pinned entries file on another, so that its reading and writing never wait for images
+  // being decoded. The file outlives the thread, whose last work may still use it.
+  XdgPinnedEntriesFile pinnedEntries;
+  WorkerThread storage;
+  QtFdWatcher stored(storage.fileDescriptor(), [&] { storage.deliver(); });
   QtFdWatcher requests(channel->fileDescriptor(), [&] { channel->processEvents(); });
 
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
@@ -256,10 +262,10 @@ int main(int argc, char** argv) {
   QtKeyEventMonitor keyEvents;
   ContentDecoders contentDecoders{images, richText, types};
   contentDecoders.displayScale = app.devicePixelRatio();  // the densest screen's
-  AppDelegate delegate({platform.pasteboard, queue, contentDecoders, decoding, platform.layout,
-                        platform.hotkeys, platform.input, platform.workspace,
-                        platform.screens ? *platform.screens : screens, keyEvents, autostart,
-                        platform.compositing, platform.floatOnAllDesktops,
+  AppDelegate delegate({platform.pasteboard, queue, contentDecoders, decoding, pinnedEntries,
+                        storage, platform.layout, platform.hotkeys, platform.input,
+                        platform.workspace, platform.screens ? *platform.screens : screens,
+                        keyEvents, autostart, platform.compositing, platform.floatOnAllDesktops,
                         [] { QCoreApplication::quit(); }, platform.placeWindow,
                         platform.statusMenu});
   delegate.applicationDidFinishLaunching();

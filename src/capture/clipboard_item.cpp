@@ -185,18 +185,41 @@ std::optional<ClipboardItem> ClipboardItem::capture(PasteboardContent& from, std
   }
   if (kept.empty()) return std::nullopt;
 
+  Kind kind = decoding == ImageDecoding::now || !mayBeImage(kept)
+                  ? detectKind(kept, decoders)
+                  : pendingImageKind(kept, decoders);
+  return make(std::move(kept), total, std::move(kind), std::chrono::system_clock::now(),
+              decoders.richText);
+}
+
+std::optional<ClipboardItem> ClipboardItem::restore(Representations representations,
+                                                    std::chrono::system_clock::time_point date,
+                                                    const ContentDecoders& decoders) {
+  std::erase_if(representations, [](const auto& list) { return list.empty(); });
+  if (representations.empty()) return std::nullopt;
+  std::int64_t total = 0;
+  for (const auto& list : representations) {
+    for (const Representation& representation : list) {
+      total += static_cast<std::int64_t>(representation.data.size());
+    }
+  }
+  Kind kind = detectKind(representations, decoders);
+  return make(std::move(representations), total, std::move(kind), date, decoders.richText);
+}
+
+ClipboardItem ClipboardItem::make(Representations representations, std::int64_t byteCount,
+                                  Kind kind, std::chrono::system_clock::time_point date,
+                                  RichText& richText) {
   auto fields = std::make_shared<Fields>();
-  fields->contentHash = hashOf(kept);
-  fields->kind = decoding == ImageDecoding::now || !mayBeImage(kept)
-                     ? detectKind(kept, decoders)
-                     : pendingImageKind(kept, decoders);
+  fields->contentHash = hashOf(representations);
+  fields->kind = std::move(kind);
   fields->id = Uuid::random();
-  fields->date = std::chrono::system_clock::now();
-  fields->byteCount = total;
-  fields->representations = std::move(kept);
+  fields->date = date;
+  fields->byteCount = byteCount;
+  fields->representations = std::move(representations);
   ClipboardItem item(fields);
-  // Once, here on the capture thread: typing in the panel only compares it.
-  fields->searchText = item.searchTextOf(decoders.richText);
+  // Once, here off the main thread: typing in the panel only compares it.
+  fields->searchText = item.searchTextOf(richText);
   return item;
 }
 

@@ -63,6 +63,13 @@ class ClipboardItem {
                                               const ContentDecoders& decoders,
                                               ImageDecoding decoding = ImageDecoding::now);
 
+  // An entry kept from an earlier run: `representations` as they were stored, classified,
+  // hashed and made searchable as a capture of them is (images decoded now), with a new id and
+  // the date it was first captured. Absent when it holds no representation.
+  static std::optional<ClipboardItem> restore(Representations representations,
+                                              std::chrono::system_clock::time_point date,
+                                              const ContentDecoders& decoders);
+
   // The content hash of representations: equal sequences hash equal within one run.
   static std::int64_t hashOf(const Representations& representations);
 
@@ -104,6 +111,10 @@ class ClipboardItem {
   };
 
   explicit ClipboardItem(std::shared_ptr<const Fields> fields) : fields_(std::move(fields)) {}
+
+  // A new entry of `representations`, none of them empty, that hold `byteCount` bytes.
+  static ClipboardItem make(Representations representations, std::int64_t byteCount, Kind kind,
+                            std::chrono::system_clock::time_point date, RichText& richText);
 
   std::string searchTextOf(RichText& richText) const;
   static std::string imageSearchText(const Kind& kind);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/pinned_entries_format.h"
 #include "e2e/program_fixture.h"
 #include "e2e/program_helpers.h"
 #include "x11/child_process.h"
@@ -384,6 +385,60 @@ TEST_F(SettingsTest, RecordedShortcutReplacesTheOldOneAndIsLoadedAtTheNextStart)
   ChildProcess program = startProgram();
   ASSERT_EQ(run("xdotool key ctrl+alt+h"), 0);
   EXPECT_TRUE(waitUntil([] { return visibleWindow("Clipboard History"); }));
+}
+
+TEST_F(SettingsTest, PinnedEntriesComeBackByteForByteAndTheirFileGoesWithTheSetting) {
+  namespace fs = std::filesystem;
+  namespace format = pinned_entries_format;
+  const fs::path folder = userHome_ / ".local/share/ravelstash";
+  const fs::path file = folder / "pinned-entries";
+  const std::string text = "pinned in the last run";
+  const std::string binary("\x00\x01\xfe\xff binary\x00", 13);
+  const auto date = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
+  const format::Entry entry{
+      date, {{{"UTF8_STRING", Bytes(text)}, {"application/x-rs-test", Bytes(binary)}}}};
+  const std::string written = format::encode({entry}, 20 << 20).bytes;
+  fs::create_directories(folder);
+  std::ofstream(file, std::ios::binary) << written;
+  fs::create_directories(userHome_ / ".config/ravelstash");
+  std::ofstream(userHome_ / ".config/ravelstash/settings.json") << R"({"keepPinnedEntries": true})";
+
+  ChildProcess program = startProgram();
+  ASSERT_TRUE(waitFor(program, "ravelstash[pins] Restored 1 pinned entry")) << program.output();
+  openPanel();
+  ASSERT_EQ(run("xdotool key Return"), 0);
+  ASSERT_TRUE(panelCloses());
+  EXPECT_EQ(readClipboard("UTF8_STRING"), text);
+  EXPECT_EQ(readClipboard("application/x-rs-test"), binary);
+  const auto fileBytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  EXPECT_EQ(fileBytes(), written) << "read, not written back";
+
+  // Its checkbox follows keeping the clipboard, four fields on from the item count.
+  openSettings();
+  ASSERT_EQ(run("xdotool key Tab Tab Tab Tab space"), 0);
+  ASSERT_TRUE(waitUntil([&] { return !fs::exists(file); }));
+  EXPECT_TRUE(waitUntil([&] {
+    return settingsFile().find("\"keepPinnedEntries\": false") != std::string::npos;
+  })) << settingsFile();
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder), fs::directory_iterator()),
+            std::vector<fs::path>{})
+      << "only the file went";
+
+  // On again: the pin of this run is written at once, private, in a folder made private.
+  fs::remove_all(folder);
+  ASSERT_EQ(run("xdotool key space"), 0);
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(file); }));
+  ASSERT_TRUE(waitUntil([&] { return !fileBytes().empty(); }));
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  const format::Decoded decoded = format::decode(fileBytes(), 20 << 20);
+  ASSERT_FALSE(decoded.problem) << *decoded.problem;
+  ASSERT_EQ(decoded.entries.size(), 1u);
+  EXPECT_EQ(decoded.entries[0].date, date);
+  EXPECT_TRUE(decoded.entries[0].representations == entry.representations);
 }
 
 TEST_F(SettingsTest, LaunchAtLoginCreatesAndRemovesTheAutostartEntry) {
