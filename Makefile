@@ -10,7 +10,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 300
 FUZZ_TARGETS ?= rtf_reader_fuzzer html_text_fuzzer file_urls_fuzzer image_decoder_fuzzer \
-  settings_file_fuzzer capture_fuzzer
+  settings_file_fuzzer capture_fuzzer pinned_entries_fuzzer
 
 PACKAGE ?= $(BUILD)/package
 
