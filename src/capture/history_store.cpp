@@ -38,7 +38,12 @@ HistoryStore::HistoryStore(Settings& settings)
       .store(cancellables_);
 }
 
-void HistoryStore::add(ClipboardItem item) {
+void HistoryStore::add(ClipboardItem item) { insert(std::move(item), false); }
+
+void HistoryStore::addPinned(ClipboardItem item) { insert(std::move(item), true); }
+
+void HistoryStore::insert(ClipboardItem item, bool pinIt) {
+  const Uuid id = item.id();
   const auto& current = items.get();
   const auto duplicate = std::find_if(current.begin(), current.end(), [&](const auto& entry) {
     return entry.contentHash() == item.contentHash();
@@ -58,6 +63,7 @@ void HistoryStore::add(ClipboardItem item) {
     with.insert(with.begin(), std::move(item));
     items = std::move(with);
   }
+  if (pinIt) pin(id);
   trim(settings_.maxItems);
 }
 

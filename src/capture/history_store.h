@@ -26,6 +26,9 @@ class HistoryStore : public ObservableObject {
   // Puts `item` in front, replacing an entry with the same content (which passes its pin on),
   // and trims the unpinned entries to the maximum.
   void add(ClipboardItem item);
+  // The same for an entry that comes pinned (after those pinned before), so that it takes no
+  // unpinned entry's place.
+  void addPinned(ClipboardItem item);
   // Moves the entry with `id` to the front unchanged; nothing when unknown or already there.
   void moveToFront(const Uuid& id);
   // Puts `item` in place of the entry with its id, if any: a later classification of it.
@@ -46,6 +49,7 @@ class HistoryStore : public ObservableObject {
                                                 const std::vector<Uuid>& pins);
 
  private:
+  void insert(ClipboardItem item, bool pinIt);
   void trim(std::int64_t to);
 
   Settings& settings_;

@@ -186,18 +186,15 @@ void PinKeeper::finishLoading(Loaded loaded) {
 void PinKeeper::restore(const std::vector<ClipboardItem>& entries) {
   if (entries.empty()) return;
   restoring_ = true;
-  // Oldest first, so that the history stays newest first; each pinned at once, so that the
-  // maximum never trims it. A copy of the same content already there gives way, as it would to
-  // a capture, and passes its pin on.
+  // Oldest first, so that the history stays newest first; pinned as they come in, so that they
+  // push no unpinned entry out. A copy of the same content already there gives way, as it
+  // would to a capture, and passes its pin on.
   std::vector<std::size_t> byDate(entries.size());
   std::iota(byDate.begin(), byDate.end(), std::size_t{0});
   std::stable_sort(byDate.begin(), byDate.end(), [&](std::size_t a, std::size_t b) {
     return entries[a].date() < entries[b].date();
   });
-  for (const std::size_t i : byDate) {
-    store_.add(entries[i]);
-    store_.pin(entries[i].id());
-  }
+  for (const std::size_t i : byDate) store_.addPinned(entries[i]);
   // The file's order, ahead of anything pinned while it was read.
   std::vector<Uuid> restored;
   for (const ClipboardItem& entry : entries) {

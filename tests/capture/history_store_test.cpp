@@ -130,5 +130,20 @@ TEST_F(HistoryStoreTest, PinnedEntriesAreNeverTrimmedNorClearedAndKeepTheirPinWh
   EXPECT_TRUE(store_.pinned.get().empty()) << "an unknown entry is not pinned";
 }
 
+TEST_F(HistoryStoreTest, AnEntryAddedPinnedTakesNoUnpinnedEntrysPlace) {
+  settings_.maxItems = 2;
+  for (const char* text : {"a", "b"}) store_.add(item(text));
+  const auto pinnedC = item("c");
+  store_.addPinned(pinnedC);
+  store_.addPinned(item("d"));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"d", "c", "b", "a"}));
+  ASSERT_EQ(store_.pinned.get().size(), 2u);
+  EXPECT_EQ(store_.pinned.get()[0], pinnedC.id());
+
+  store_.addPinned(item("a"));  // the same content as an unpinned entry: it replaces it, pinned
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a", "d", "c", "b"}));
+  EXPECT_EQ(store_.pinned.get().size(), 3u);
+}
+
 }  // namespace
 }  // namespace ravelstash

@@ -255,15 +255,17 @@ TEST_F(PinKeeperTest, PinsMadeWhileReadingAreWrittenOnlyAfterTheReadAndFollowThe
                                kBudget)
                     .bytes;
   settings_.keepPinnedEntries = true;
+  settings_.maxItems = 2;
   keeper();
-  store_.add(item("y"));  // an unpinned copy of a restored entry gives way to it
   pinned("z");
+  store_.add(item("w"));
+  store_.add(item("y"));  // an unpinned copy of a restored entry gives way to it
   queue_.runPending();
   EXPECT_EQ(file_.replaces(), 0) << "no write before the file is read";
 
   settle();
   EXPECT_EQ(pinnedTexts(), (std::vector<std::string>{"x", "y", "z"}));
-  EXPECT_EQ(store_.items.get().size(), 3u);
+  EXPECT_EQ(store_.items.get().size(), 4u) << "restored entries push no unpinned one out";
   EXPECT_EQ(file_.replaces(), 1);
   EXPECT_EQ(fileTexts(), (std::vector<std::string>{"x", "y", "z"}));
 }
