@@ -253,7 +253,20 @@ TEST_F(ChoosingTest, DigitPicksItsRow) {
   EXPECT_EQ(readClipboard(), "oldest");
 }
 
-TEST_F(ChoosingTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAll) {
+TEST_F(ChoosingTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAllAndARestartWhileKept) {
+  std::filesystem::create_directories(userHome_ / ".config/ravelstash");
+  const auto keepPins = [&](bool on) {
+    std::ofstream(userHome_ / ".config/ravelstash/settings.json")
+        << (on ? R"({"keepPinnedEntries": true})" : R"({"keepPinnedEntries": false})");
+  };
+  const auto quit = [](ChildProcess& running) {
+    ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
+    ASSERT_TRUE(waitUntil([&] {
+      running.readAvailable();
+      return running.exitStatus().has_value();
+    }));
+  };
+  keepPins(true);
   ChildProcess program = startProgram();
   copy(program, {"alpha report", "beta notes", "gamma"});
   openPanel();
@@ -274,6 +287,27 @@ TEST_F(ChoosingTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAll) {
   EXPECT_TRUE(panelCloses());
   EXPECT_TRUE(editorReceivesPaste());
   EXPECT_EQ(readClipboard(), "beta notes");
+
+  // Kept while the setting is on: back after a restart, gone after one with it off.
+  quit(program);
+  {
+    ChildProcess again = startProgram();
+    ASSERT_TRUE(waitFor(again, "ravelstash[pins] Restored 1 pinned entry")) << again.output();
+    openPanel();
+    ASSERT_EQ(run("xdotool key Return"), 0);
+    EXPECT_TRUE(panelCloses());
+    EXPECT_TRUE(editorReceivesPaste());
+    EXPECT_EQ(readClipboard(), "beta notes");
+    quit(again);
+  }
+  keepPins(false);
+  ChildProcess last = startProgram();
+  copy(last, {"after the restart"});
+  openPanel();
+  ASSERT_EQ(run("xdotool key Return"), 0);  // the first row: a pinned entry, if one were back
+  EXPECT_TRUE(panelCloses());
+  EXPECT_EQ(readClipboard(), "after the restart");
+  EXPECT_FALSE(containsLine(last, "Restored")) << last.output();
 }
 
 TEST_F(ChoosingTest, ClickIntoAnotherWindowClosesThePanel) {

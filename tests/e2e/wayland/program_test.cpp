@@ -284,8 +284,20 @@ TEST_F(WaylandProgramTest, PanelKeysDoWhatTheKeyboardsKeymapSays) {
   EXPECT_EQ(count(program.output(), "Pasting with"), 1u) << program.output();
 }
 
-TEST_F(WaylandProgramTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAll) {
-  ChildProcess& program = startProgram();
+TEST_F(WaylandProgramTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAllAndARestartWhileKept) {
+  const std::filesystem::path config = dir_.path() / "config" / "ravelstash";
+  std::filesystem::create_directories(config);
+  const auto keepPins = [&](bool on) {
+    writeFile(config / "settings.json",
+              on ? R"({"keepPinnedEntries": true})" : R"({"keepPinnedEntries": false})");
+  };
+  const auto quit = [&] {
+    ASSERT_EQ(run(kProgram + " --quit"), 0);
+    ASSERT_TRUE(waitUntil([&] { return program_->exitStatus().has_value(); }));
+  };
+  const std::string data = "XDG_DATA_HOME=" + (dir_.path() / "data").string();
+  keepPins(true);
+  ChildProcess& program = startProgram(data);
   for (const char* text : {"alpha report", "beta notes", "gamma"}) {
     copy("text/plain;charset=utf-8", text);
   }
@@ -308,6 +320,21 @@ TEST_F(WaylandProgramTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAll) {
   ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
   EXPECT_EQ(paste("text/plain;charset=utf-8"), "beta notes");
   EXPECT_TRUE(waitFor(program, "ravelstash[paste] Pasting with")) << program.output();
+
+  // Kept while the setting is on: back after a restart, gone after one with it off.
+  quit();
+  ChildProcess& again = startProgram(data);
+  ASSERT_TRUE(waitFor(again, "ravelstash[pins] Restored 1 pinned entry")) << again.output();
+  copy("text/plain;charset=utf-8", "after the restart");
+  choose({"Return"});  // the first row: the pinned entry
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "beta notes");
+  quit();
+  keepPins(false);
+  ChildProcess& last = startProgram(data);
+  copy("text/plain;charset=utf-8", "after the second restart");
+  choose({"Return"});
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "after the second restart");
+  EXPECT_FALSE(containsLine(last, "Restored")) << last.output();
 }
 
 TEST_F(WaylandProgramTest, RecordedShortcutBecomesTheSwayBinding) {
