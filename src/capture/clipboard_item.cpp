@@ -15,6 +15,7 @@
 #include "platform/image_decoder.h"
 #include "platform/pasteboard.h"
 #include "platform/rich_text.h"
+#include "platform/translate.h"
 #include "platform/type_descriptions.h"
 
 namespace ravelstash {
@@ -263,9 +264,11 @@ std::string ClipboardItem::searchTextOf(RichText& richText) const {
   return imageSearchText(kind());
 }
 
+std::string ClipboardItem::imageTitle() { return translate("ClipboardItem", "Image"); }
+
 std::string ClipboardItem::imageSearchText(const Kind& kind) {
   // The row's words: "Image", and its pixel size once decoded ("800 × 600 px").
-  std::string words = "Image";
+  std::string words = imageTitle();
   if (const auto* image = std::get_if<Kind::Image>(&kind.value);
       image && image->pixelSize.width > 0 && image->pixelSize.height > 0) {
     words += " " + std::to_string(static_cast<std::int64_t>(image->pixelSize.width)) + " \u00d7 " +
@@ -357,7 +360,9 @@ ClipboardItem::Kind ClipboardItem::detectKind(const Representations& of,
     }
   }
 
-  if (of.empty() || of.front().empty()) return {Kind::Other{"Unknown content"}};
+  if (of.empty() || of.front().empty()) {
+    return {Kind::Other{translate("ClipboardItem", "Unknown content")}};
+  }
   const std::string& type = of.front().front().type;
   return {Kind::Other{decoders.types.description(type).value_or(type)}};
 }

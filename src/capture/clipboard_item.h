@@ -53,6 +53,9 @@ class ClipboardItem {
   // The type identifiers tried as images, in order.
   static std::span<const std::string_view> imageTypes();
 
+  // What an image's row says it is, in the user's language; typing it finds images.
+  static std::string imageTitle();
+
   // Whether a capture decodes images itself or leaves that to `detectKind` afterwards.
   enum class ImageDecoding { now, later };
 

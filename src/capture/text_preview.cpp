@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/translate.h"
+
 namespace ravelstash::text_preview {
 namespace {
 
@@ -178,7 +180,7 @@ std::string_view prefix(std::string_view utf8, std::int64_t maxCharacters) {
 
 std::string preview(std::string_view utf8, std::int64_t maxCharacters) {
   const std::string_view text = prefix(trimmed(utf8), maxCharacters);
-  if (text.empty()) return "(whitespace)";
+  if (text.empty()) return translate("TextPreview", "(whitespace)");
   return std::string(text);
 }
 

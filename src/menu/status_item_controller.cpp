@@ -5,26 +5,30 @@
 #include "capture/history_store.h"
 #include "menu/preferences_opener.h"
 #include "panel/history_panel_controller.h"
+#include "platform/translate.h"
 #include "settings/settings.h"
 
 namespace ravelstash {
 namespace {
 
-constexpr const char* kShowHistoryTitle = "Show Clipboard History";
+std::string showHistoryTitle() {
+  return translate("StatusItemController", "Show Clipboard History");
+}
 
 std::vector<StatusMenuEntry> initialEntries(KeyDisplay::Glyphs glyphs) {
   const std::string command = KeyDisplay::modifierPrefix(Hotkey::kCommand, glyphs);
   const StatusMenuEntry separator{.isSeparator = true};
   return {
-      {.title = kShowHistoryTitle, .action = StatusMenuAction::showHistory},
+      {.title = showHistoryTitle(), .action = StatusMenuAction::showHistory},
       separator,
-      {.title = "Clear History", .action = StatusMenuAction::clearHistory},
+      {.title = translate("StatusItemController", "Clear History"),
+       .action = StatusMenuAction::clearHistory},
       separator,
-      {.title = "Settings\u2026",
+      {.title = translate("StatusItemController", "Settings\u2026"),
        .keyEquivalent = command + ",",
        .action = StatusMenuAction::openPreferences},
       separator,
-      {.title = "Quit Ravelstash",
+      {.title = translate("StatusItemController", "Quit Ravelstash"),
        .keyEquivalent = command + "Q",
        .action = StatusMenuAction::quit},
   };
@@ -54,7 +58,7 @@ void StatusItemController::menuNeedsUpdate() { retitle(settings_.hotkey); }
 void StatusItemController::retitle(const Hotkey& hotkey) {
   auto updated = entries.get();
   updated.front().title =
-      std::string(kShowHistoryTitle) + " (" +
+      showHistoryTitle() + " (" +
       KeyDisplay::shortcutDescription(hotkey, services_.layout, services_.glyphs) + ")";
   entries = std::move(updated);
 }

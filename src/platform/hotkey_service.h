@@ -9,6 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/translate.h"
+
 namespace ravelstash {
 
 // The modifier bits of a registered combination, as the settings store them. Command is Ctrl,
@@ -56,9 +58,11 @@ class HotkeyService {
   // Why a registration failed with `status`, as a sentence for the settings window.
   virtual std::string refusal(std::int32_t status) const {
     if (status == kStatusAlreadyTaken) {
-      return "Another program already uses this shortcut: record another one.";
+      return translate("HotkeyService",
+                       "Another program already uses this shortcut: record another one.");
     }
-    return "This shortcut could not be set up (the log says why): record another one.";
+    return translate("HotkeyService",
+                     "This shortcut could not be set up (the log says why): record another one.");
   }
 };
 

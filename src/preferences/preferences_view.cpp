@@ -4,6 +4,7 @@
 
 #include "platform/input_synthesizer.h"
 #include "platform/login_items.h"
+#include "platform/translate.h"
 #include "settings/settings.h"
 #include "shortcut/shortcut_recorder.h"
 
@@ -36,16 +37,19 @@ void PreferencesView::refreshStatus() {
 }
 
 std::string PreferencesView::shortcutButtonTitle() {
-  if (recorder_.isRecording) return "Type shortcut\u2026";
+  if (recorder_.isRecording) return translate("PreferencesView", "Type shortcut\u2026");
   return KeyDisplay::shortcutDescription(settings_.hotkey, services_.layout, services_.glyphs);
 }
 
 std::string PreferencesView::shortcutButtonTooltip() const {
+  const std::string text =
+      translate("PreferencesView",
+                "Click, then press a key combination including %1, %2 or %3. Press %4 to cancel.");
+  // The keys as the profile names them.
   if (services_.glyphs == KeyDisplay::Glyphs::symbols) {
-    return "Click, then press a key combination including \u2318, \u2303 or \u2325. Press \u238B "
-           "to cancel.";
+    return withArguments(text, {"\u2318", "\u2303", "\u2325", "\u238B"});
   }
-  return "Click, then press a key combination including Ctrl, Super or Alt. Press Esc to cancel.";
+  return withArguments(text, {"Ctrl", "Super", "Alt", "Esc"});
 }
 
 void PreferencesView::pressShortcutButton() {
@@ -80,9 +84,11 @@ void PreferencesView::setMaxItemSizeMB(std::int64_t megabytes) {
 
 std::string PreferencesView::autoPasteCaption() const {
   const std::string paste = services_.glyphs == KeyDisplay::Glyphs::symbols ? "\u2318V" : "Ctrl+V";
-  return "Types the paste keystroke into the window in front where the desktop allows it (see "
-         "Permissions below). When off, selecting an item copies it and you press " +
-         paste + " yourself.";
+  return withArguments(translate("PreferencesView",
+                                 "Types the paste keystroke into the window in front where the "
+                                 "desktop allows it (see Permissions below). When off, selecting "
+                                 "an item copies it and you press %1 yourself."),
+                       {paste});
 }
 
 void PreferencesView::setAutoPaste(bool on) { settings_.autoPaste = on; }
@@ -98,7 +104,8 @@ void PreferencesView::setKeepPinnedEntries(bool on) { settings_.keepPinnedEntrie
 
 void PreferencesView::setLaunchAtLogin(bool on) {
   if (auto error = settings_.setLaunchAtLogin(on)) {
-    launchAtLoginError = "Could not update login item: " + *error;
+    launchAtLoginError =
+        withArguments(translate("PreferencesView", "Could not update login item: %1"), {*error});
   } else {
     launchAtLoginError = std::nullopt;
   }

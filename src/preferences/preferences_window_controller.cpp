@@ -1,5 +1,7 @@
 #include "preferences/preferences_window_controller.h"
 
+#include "platform/translate.h"
+
 namespace ravelstash {
 
 PreferencesWindowController::PreferencesWindowController(Settings& settings,
@@ -15,7 +17,9 @@ PreferencesWindowController::~PreferencesWindowController() {
 }
 
 void PreferencesWindowController::show() {
-  if (!window_) window_ = services_.makeWindow(kTitle, *this);
+  if (!window_) {
+    window_ = services_.makeWindow(translate("PreferencesWindowController", kTitle), *this);
+  }
   recorder_.window = window_;
   // A new form each time: its view-local state (an old error message) starts afresh.
   auto form =

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "menu/preferences_opener.h"
+#include "platform/translate.h"
 #include "preferences/preferences_view.h"
 #include "preferences/preferences_window.h"
 #include "shortcut/shortcut_recorder.h"
@@ -23,7 +24,8 @@ struct PreferencesWindowServices {
 
 class PreferencesWindowController : public PreferencesOpener, public PreferencesWindowDelegate {
  public:
-  static constexpr const char* kTitle = "Ravelstash Settings";
+  static constexpr const char* kTitle =
+      RS_TRANSLATE_NOOP("PreferencesWindowController", "Ravelstash Settings");
 
   PreferencesWindowController(Settings& settings, PasteService& pasteService,
                               PreferencesWindowServices services);

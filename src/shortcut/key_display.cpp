@@ -8,6 +8,7 @@
 
 #include "platform/input_synthesizer.h"
 #include "platform/keyboard_layout.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 namespace {
@@ -99,7 +100,7 @@ std::string KeyDisplay::keyName(std::uint32_t keyCode, KeyboardLayout& layout, G
     return std::string(glyphs == Glyphs::symbols ? special->symbol : special->word);
   }
   if (auto text = translateKeyCode(keyCode, layout)) return caseMapped(*text, true);
-  return "Key " + std::to_string(keyCode);
+  return withArguments(translate("KeyDisplay", "Key %1"), {std::to_string(keyCode)});
 }
 
 std::string KeyDisplay::modifierPrefix(std::uint32_t carbonModifiers, Glyphs glyphs) {

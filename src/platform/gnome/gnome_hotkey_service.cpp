@@ -5,6 +5,7 @@
 #include "platform/gnome/shell_extension_client.h"
 #include "platform/linux/evdev_key_table.h"
 #include "platform/log.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 namespace {
@@ -69,11 +70,15 @@ std::string GnomeHotkeyService::refusal(std::int32_t status) const {
   switch (status) {
     case kStatusAlreadyTaken:
       return takenBy_.empty()
-                 ? "GNOME Shell already uses this shortcut: record another one."
-                 : "GNOME Shell already uses this shortcut for \u201c" + takenBy_ +
-                       "\u201d: record another one.";
+                 ? translate("GnomeHotkeyService",
+                             "GNOME Shell already uses this shortcut: record another one.")
+                 : withArguments(translate("GnomeHotkeyService",
+                                           "GNOME Shell already uses this shortcut for "
+                                           "\u201c%1\u201d: record another one."),
+                                 {takenBy_});
     case kStatusNoAnswer:
-      return "Ravelstash's GNOME Shell extension did not answer: log out and in again.";
+      return translate("GnomeHotkeyService",
+                       "Ravelstash's GNOME Shell extension did not answer: log out and in again.");
     default:
       return HotkeyService::refusal(status);
   }

@@ -11,6 +11,7 @@
 
 #include "platform/hotkey_handlers.h"
 #include "platform/hotkey_service.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 
@@ -35,7 +36,8 @@ class GnomeHotkeyService : public HotkeyService {
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
 
   std::string note() const override {
-    return "Bound in GNOME Shell by Ravelstash's extension while Ravelstash runs.";
+    return translate("GnomeHotkeyService",
+                     "Bound in GNOME Shell by Ravelstash's extension while Ravelstash runs.");
   }
   std::string refusal(std::int32_t status) const override;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/input_synthesizer.h"
+#include "platform/translate.h"
 #include "platform/workspace.h"
 
 namespace ravelstash {
@@ -23,13 +24,17 @@ class GnomeInput : public InputSynthesizer, public Workspace {
   // The extension types for the program it was installed with, while it answers.
   bool isTrusted() override;
   std::string unavailableNote() const override {
-    return "Ravelstash's GNOME Shell extension does not answer, and GNOME lets no other "
-           "program type into windows: choosing an entry puts it on the clipboard, and you "
-           "paste it yourself. Enable the extension, then log out and in again.";
+    return translate("GnomeInput",
+                     "Ravelstash's GNOME Shell extension does not answer, and GNOME lets no "
+                     "other program type into windows: choosing an entry puts it on the "
+                     "clipboard, and you paste it yourself. Enable the extension, then log out "
+                     "and in again.");
   }
   std::string accessNote() const override {
-    return "Ravelstash's GNOME Shell extension types the paste keystroke into the window in "
-           "front: nothing needs to be granted. If it stops answering, log out and in again.";
+    return translate("GnomeInput",
+                     "Ravelstash's GNOME Shell extension types the paste keystroke into the "
+                     "window in front: nothing needs to be granted. If it stops answering, log "
+                     "out and in again.");
   }
   std::uint32_t currentModifierFlags() override;
   bool postKeyStroke(std::uint16_t keyCode, std::uint32_t modifierFlags) override;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "platform/log.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 namespace {
@@ -60,14 +61,19 @@ namespace ravelstash {
 std::string ShellExtensionClient::describe(Problem problem) {
   switch (problem) {
     case Problem::notRunning:
-      return "Ravelstash's GNOME Shell extension is not running: enable it with "
-             "'gnome-extensions enable ravelstash@ravelstash.github.io' and log out and in again.";
+      return RS_TRANSLATE_NOOP("ShellExtensionClient",
+                               "Ravelstash's GNOME Shell extension is not running: enable it "
+                               "with 'gnome-extensions enable ravelstash@ravelstash.github.io' "
+                               "and log out and in again.");
     case Problem::refused:
-      return "Ravelstash's GNOME Shell extension refused this program: it answers only the "
-             "Ravelstash it was installed with.";
+      return RS_TRANSLATE_NOOP("ShellExtensionClient",
+                               "Ravelstash's GNOME Shell extension refused this program: it "
+                               "answers only the Ravelstash it was installed with.");
     case Problem::otherVersion:
-      return "Ravelstash's GNOME Shell extension is from another release of Ravelstash: log out "
-             "and in again after updating, so that the shell loads the installed one.";
+      return RS_TRANSLATE_NOOP("ShellExtensionClient",
+                               "Ravelstash's GNOME Shell extension is from another release of "
+                               "Ravelstash: log out and in again after updating, so that the "
+                               "shell loads the installed one.");
   }
   return {};
 }

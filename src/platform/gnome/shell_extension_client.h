@@ -35,7 +35,8 @@ class ShellExtensionClient : public QObject {
   // The extension's interface version this program speaks.
   static constexpr std::uint32_t kVersion = 2;
 
-  // Why there is no client: the sentence for the user.
+  // Why there is no client: the sentence for the user, in English for the log;
+  // translate("ShellExtensionClient", sentence) gives the user's language.
   enum class Problem { notRunning, refused, otherVersion };
   static std::string describe(Problem problem);
 

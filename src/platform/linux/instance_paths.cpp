@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/translate.h"
+
 namespace ravelstash {
 namespace {
 
@@ -57,9 +59,17 @@ std::optional<std::string> preparePrivateDirectory(const std::filesystem::path& 
   struct stat status {};
   if (lstat(directory.c_str(), &status) != 0)
     return directory.string() + ": " + std::strerror(errno);
-  if (!S_ISDIR(status.st_mode)) return directory.string() + " is not a directory";
-  if (status.st_uid != uid) return directory.string() + " belongs to another user";
-  if ((status.st_mode & 077) != 0) return directory.string() + " is open to other users";
+  if (!S_ISDIR(status.st_mode)) {
+    return withArguments(translate("InstancePaths", "%1 is not a directory"), {directory.string()});
+  }
+  if (status.st_uid != uid) {
+    return withArguments(translate("InstancePaths", "%1 belongs to another user"),
+                         {directory.string()});
+  }
+  if ((status.st_mode & 077) != 0) {
+    return withArguments(translate("InstancePaths", "%1 is open to other users"),
+                         {directory.string()});
+  }
   return std::nullopt;
 }
 
@@ -77,7 +87,8 @@ std::optional<InstancePaths> instancePathsFromEnvironment(std::string& error) {
   const std::string base = instanceBaseName(variable("WAYLAND_DISPLAY"), variable("DISPLAY"));
   InstancePaths paths{directory / (base + ".sock"), directory / (base + ".lock")};
   if (paths.socket.native().size() >= sizeof(sockaddr_un::sun_path)) {
-    error = paths.socket.string() + ": the path is too long for a socket";
+    error = withArguments(translate("InstancePaths", "%1: the path is too long for a socket"),
+                          {paths.socket.string()});
     return std::nullopt;
   }
   return paths;

@@ -14,6 +14,7 @@
 #include "platform/hotkey_handlers.h"
 #include "platform/hotkey_service.h"
 #include "platform/keyboard_layout.h"
+#include "platform/translate.h"
 
 class QDBusMessage;
 
@@ -36,7 +37,9 @@ class PortalHotkeyService : public QObject, public HotkeyService {
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
 
   std::string note() const override {
-    return "The desktop may ask you to confirm the shortcut; its own settings can change it.";
+    return translate("PortalHotkeyService",
+                     "The desktop may ask you to confirm the shortcut; its own settings can "
+                     "change it.");
   }
 
   // The trigger as the freedesktop shortcuts convention writes it ("CTRL+LOGO+v"); empty when

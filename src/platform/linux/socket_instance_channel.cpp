@@ -17,6 +17,7 @@
 
 #include "platform/linux/poll_deadline.h"
 #include "platform/log.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 namespace {
@@ -83,7 +84,8 @@ SendResult sendRequest(const std::filesystem::path& socketPath, InstanceRequest 
                        std::string& error) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
-    error = std::string("cannot make a socket: ") + std::strerror(errno);
+    const std::string reason = std::strerror(errno);
+    error = withArguments(translate("SocketInstanceChannel", "cannot make a socket: %1"), {reason});
     return SendResult::failed;
   }
   struct Closer {
@@ -98,27 +100,34 @@ SendResult sendRequest(const std::filesystem::path& socketPath, InstanceRequest 
     return SendResult::failed;
   }
   if (!peerIsUs(fd)) {
-    error = socketPath.string() + " is served by another user";
+    error = withArguments(translate("SocketInstanceChannel", "%1 is served by another user"),
+                          {socketPath.string()});
     return SendResult::failed;
   }
   const std::string message = std::string(requestWord(request)) + "\n";
   if (send(fd, message.data(), message.size(), MSG_NOSIGNAL) !=
       static_cast<ssize_t>(message.size())) {
-    error = std::string("the running instance did not take the request: ") + std::strerror(errno);
+    const std::string reason = std::strerror(errno);
+    error = withArguments(
+        translate("SocketInstanceChannel", "the running instance did not take the request: %1"),
+        {reason});
     return SendResult::failed;
   }
   std::string reply;
   readUntil(fd, reply, Clock::now() + kReplyWait,
             [&] { return reply.find('\n') != std::string::npos; });
   if (reply.substr(0, reply.find('\n') + 1) != kHandled) {
-    error = reply.empty() ? "the running instance did not answer"
-                          : "the running instance answered: " + reply.substr(0, reply.find('\n'));
+    error =
+        reply.empty()
+            ? translate("SocketInstanceChannel", "the running instance did not answer")
+            : withArguments(translate("SocketInstanceChannel", "the running instance answered: %1"),
+                            {reply.substr(0, reply.find('\n'))});
     return SendResult::failed;
   }
   if (request == InstanceRequest::quit) {
     std::string rest;
     if (!readUntil(fd, rest, Clock::now() + kEndWait, [] { return false; })) {
-      error = "the running instance did not end in time";
+      error = translate("SocketInstanceChannel", "the running instance did not end in time");
       return SendResult::failed;
     }
   }
@@ -141,7 +150,7 @@ std::unique_ptr<SocketInstanceChannel> SocketInstanceChannel::acquireOrSend(
         return nullptr;
       case SendResult::busy:
         if (Clock::now() > deadline) {
-          error = "the running instance is too busy to answer";
+          error = translate("SocketInstanceChannel", "the running instance is too busy to answer");
           return nullptr;
         }
         continue;
@@ -167,7 +176,9 @@ std::unique_ptr<SocketInstanceChannel> SocketInstanceChannel::acquireOrSend(
         return nullptr;
       }
       if (Clock::now() > deadline) {
-        error = "another instance holds " + paths.lock.string() + " but does not answer";
+        error = withArguments(
+            translate("SocketInstanceChannel", "another instance holds %1 but does not answer"),
+            {paths.lock.string()});
         return nullptr;
       }
       continue;
@@ -196,7 +207,9 @@ std::unique_ptr<SocketInstanceChannel> SocketInstanceChannel::acquireOrSend(
     const int pollFd = epoll_create1(EPOLL_CLOEXEC);
     const int timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     if (pollFd < 0 || timerFd < 0) {
-      error = std::string("cannot watch the socket: ") + std::strerror(errno);
+      const std::string reason = std::strerror(errno);
+      error = withArguments(translate("SocketInstanceChannel", "cannot watch the socket: %1"),
+                            {reason});
       for (const int fd : {pollFd, timerFd, listenFd, lockFd})
         if (fd >= 0) close(fd);
       unlink(paths.socket.c_str());

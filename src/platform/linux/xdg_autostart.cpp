@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/linux/config_file.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 namespace {
@@ -142,7 +143,10 @@ std::optional<std::string> XdgAutostart::registerItem() {
   if (program.empty()) {
     std::error_code error;
     program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return "Could not find the program's own path: " + error.message();
+    if (error) {
+      return withArguments(translate("XdgAutostart", "Could not find the program's own path: %1"),
+                           {error.message()});
+    }
     std::string text = program.string();
     if (text.ends_with(kDeletedSuffix)) {
       text.resize(text.size() - kDeletedSuffix.size());
@@ -180,7 +184,9 @@ std::optional<std::string> XdgAutostart::registerItem() {
 std::optional<std::string> XdgAutostart::unregisterItem() {
   // ENOTDIR: a parent is a plain file, so no entry can exist.
   if (::unlink(path_.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-  return "Could not remove " + path_.string() + ": " + std::generic_category().message(errno);
+  const std::string reason = std::generic_category().message(errno);
+  return withArguments(translate("XdgAutostart", "Could not remove %1: %2"),
+                       {path_.string(), reason});
 }
 
 }  // namespace ravelstash

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/hotkey_service.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 
@@ -33,7 +34,9 @@ class SwayHotkeyService : public HotkeyService {
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
 
   std::string note() const override {
-    return "Bound in sway while Ravelstash runs, in place of any binding of the same keys.";
+    return translate("SwayHotkeyService",
+                     "Bound in sway while Ravelstash runs, in place of any binding of the same "
+                     "keys.");
   }
 
   // sway's name of the combination, as `bindcode` takes it: "Ctrl+Mod4+55". Empty for a key

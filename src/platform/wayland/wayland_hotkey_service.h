@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/hotkey_service.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 
@@ -25,8 +26,9 @@ class WaylandHotkeyService : public HotkeyService {
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
 
   std::string note() const override {
-    return "This desktop lets no program set a global shortcut: bind a key to "
-           "\"ravelstash --toggle\" in its keyboard settings.";
+    return translate("WaylandHotkeyService",
+                     "This desktop lets no program set a global shortcut: bind a key to "
+                     "\"ravelstash --toggle\" in its keyboard settings.");
   }
   // The note says it all.
   std::string refusal(std::int32_t) const override { return {}; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/input_synthesizer.h"
+#include "platform/translate.h"
 
 struct zwp_virtual_keyboard_v1;
 struct org_kde_kwin_fake_input;
@@ -34,17 +35,22 @@ class WaylandInputSynthesizer : public InputSynthesizer {
   // The compositor offers a way to type and the connection is alive.
   bool isTrusted() override;
   std::string accessNote() const override {
-    return keyboard_ ? "Ravelstash types the paste keystroke through the compositor's virtual "
-                       "keyboard: nothing needs to be granted."
-                     : "KWin lets Ravelstash type the paste keystroke through its fake input, "
-                       "which it grants to the installed program by its desktop entry.";
+    return keyboard_ ? translate("WaylandInputSynthesizer",
+                                 "Ravelstash types the paste keystroke through the compositor's "
+                                 "virtual keyboard: nothing needs to be granted.")
+                     : translate("WaylandInputSynthesizer",
+                                 "KWin lets Ravelstash type the paste keystroke through its fake "
+                                 "input, which it grants to the installed program by its desktop "
+                                 "entry.");
   }
   std::string unavailableNote() const override {
-    return onKWin_ ? "KWin lets only the installed Ravelstash type into other windows (its "
-                     "desktop entry asks for it): choosing an entry puts it on the clipboard, and "
-                     "you paste it yourself."
-                   : "This desktop lets no program type into other windows: choosing an entry "
-                     "puts it on the clipboard, and you paste it yourself.";
+    return onKWin_ ? translate("WaylandInputSynthesizer",
+                               "KWin lets only the installed Ravelstash type into other windows "
+                               "(its desktop entry asks for it): choosing an entry puts it on the "
+                               "clipboard, and you paste it yourself.")
+                   : translate("WaylandInputSynthesizer",
+                               "This desktop lets no program type into other windows: choosing "
+                               "an entry puts it on the clipboard, and you paste it yourself.");
   }
   // A client sees the keyboard's state only while it has the focus: nothing is known here.
   std::uint32_t currentModifierFlags() override { return 0; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/input_synthesizer.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 
@@ -17,12 +18,15 @@ class X11InputSynthesizer : public InputSynthesizer {
   // The server offers XTest, through which key events can be typed into other windows.
   bool isTrusted() override;
   std::string unavailableNote() const override {
-    return "This X server has no XTEST extension, which typing into other windows needs: "
-           "choosing an entry puts it on the clipboard, and you paste it yourself.";
+    return translate("X11InputSynthesizer",
+                     "This X server has no XTEST extension, which typing into other windows "
+                     "needs: choosing an entry puts it on the clipboard, and you paste it "
+                     "yourself.");
   }
   std::string accessNote() const override {
-    return "Ravelstash types the paste keystroke through the X server's XTEST extension: "
-           "nothing needs to be granted.";
+    return translate("X11InputSynthesizer",
+                     "Ravelstash types the paste keystroke through the X server's XTEST "
+                     "extension: nothing needs to be granted.");
   }
 
   // From the core keyboard's state: Ctrl is Command, Alt Option, Super Control, and Caps Lock
