@@ -1,24 +1,27 @@
 #include "ui/byte_count_text.h"
 
+#include <QCoreApplication>
+
 #include <array>
-#include <string_view>
+
+#include "platform/translate.h"
 
 namespace ravelstash {
 namespace {
 
 struct Unit {
-  std::string_view name;
+  const char* text;  // the number as %1, with the unit's symbol
   std::uint64_t bytes;
   int fractionDigits;  // larger units keep more digits, so a size still tells sizes apart
 };
 
 constexpr std::array<Unit, 6> kUnits = {{
-    {"KB", 1'000, 0},
-    {"MB", 1'000'000, 1},
-    {"GB", 1'000'000'000, 2},
-    {"TB", 1'000'000'000'000, 2},
-    {"PB", 1'000'000'000'000'000, 2},
-    {"EB", 1'000'000'000'000'000'000, 2},
+    {QT_TRANSLATE_NOOP("ByteCountText", "%1 KB"), 1'000, 0},
+    {QT_TRANSLATE_NOOP("ByteCountText", "%1 MB"), 1'000'000, 1},
+    {QT_TRANSLATE_NOOP("ByteCountText", "%1 GB"), 1'000'000'000, 2},
+    {QT_TRANSLATE_NOOP("ByteCountText", "%1 TB"), 1'000'000'000'000, 2},
+    {QT_TRANSLATE_NOOP("ByteCountText", "%1 PB"), 1'000'000'000'000'000, 2},
+    {QT_TRANSLATE_NOOP("ByteCountText", "%1 EB"), 1'000'000'000'000'000'000, 2},
 }};
 
 // `count` / `unit` rounded half up to `digits` fraction digits, in units of 10^-digits. Integer
@@ -29,39 +32,31 @@ std::uint64_t scaledRounded(std::uint64_t count, std::uint64_t unit, int digits)
   return count / step + (count % step >= (step + 1) / 2 ? 1 : 0);
 }
 
-std::string withFraction(std::uint64_t scaled, int digits) {
+// The whole part grouped as the locale groups thousands, the fraction after its decimal
+// separator.
+QString withFraction(std::uint64_t scaled, int digits, const QLocale& locale) {
   std::uint64_t divisor = 1;
   for (int i = 0; i < digits; ++i) divisor *= 10;
-  std::string text = std::to_string(scaled / divisor);
+  QString text = locale.toString(static_cast<qulonglong>(scaled / divisor));
   if (digits == 0) return text;
-  std::string fraction = std::to_string(scaled % divisor);
-  fraction.insert(0, static_cast<std::size_t>(digits) - fraction.size(), '0');
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (!fraction.empty()) text += "." + fraction;
+  QString fraction = QString::number(scaled % divisor).rightJustified(digits, u'0');
+  while (fraction.endsWith(u'0')) fraction.chop(1);
+  if (!fraction.isEmpty()) text += locale.decimalPoint() + fraction;
   return text;
-}
-
-// Thousands separators, as in "1,000 EB" past the last unit.
-std::string grouped(std::string digits) {
-  const auto point = digits.find('.');
-  auto end = point == std::string::npos ? digits.size() : point;
-  while (end > 3) {
-    end -= 3;
-    digits.insert(end, ",");
-  }
-  return digits;
 }
 
 }  // namespace
 
-std::string byteCountText(std::int64_t byteCount) {
-  if (byteCount == 0) return "Zero KB";
-  const std::string sign = byteCount < 0 ? "-" : "";
+QString byteCountText(std::int64_t byteCount, const QLocale& locale) {
+  if (byteCount == 0) return QCoreApplication::translate("ByteCountText", "Zero KB");
+  const QString sign = byteCount < 0 ? locale.negativeSign() : QString();
   // The magnitude of the most negative count still fits unsigned.
   const std::uint64_t count = byteCount < 0 ? 0 - static_cast<std::uint64_t>(byteCount)
                                             : static_cast<std::uint64_t>(byteCount);
-  if (count == 1) return sign + "1 byte";
-  if (count < kUnits[0].bytes) return sign + std::to_string(count) + " bytes";
+  if (count < kUnits[0].bytes) {
+    const int bytes = static_cast<int>(count);  // apart: lupdate reads no cast in the call
+    return sign + QString::fromStdString(translate("ByteCountText", "%Ln byte(s)", nullptr, bytes));
+  }
 
   // The unit is chosen after rounding, so 999,999 bytes is "1 MB", not "1,000 KB".
   for (std::size_t i = 0; i < kUnits.size(); ++i) {
@@ -70,8 +65,8 @@ std::string byteCountText(std::int64_t byteCount) {
     std::uint64_t limit = 1000;
     for (int d = 0; d < unit.fractionDigits; ++d) limit *= 10;
     if (scaled < limit || i + 1 == kUnits.size()) {
-      return sign + grouped(withFraction(scaled, unit.fractionDigits)) + " " +
-             std::string(unit.name);
+      return sign + QCoreApplication::translate("ByteCountText", unit.text)
+                        .arg(withFraction(scaled, unit.fractionDigits, locale));
     }
   }
   return {};  // not reached: the last unit always answers

@@ -16,6 +16,7 @@
 
 #include "capture/file_urls.h"
 #include "capture/search_text.h"
+#include "platform/translate.h"
 #include "ui/byte_count_text.h"
 #include "ui/elided_text.h"
 #include "ui/panel_style.h"
@@ -179,7 +180,7 @@ ClipboardItemRow::ClipboardItemRow(ClipboardItem item, std::int64_t index, bool 
   pin_ = new QLabel(this);
   pin_->setObjectName("pin");
   pin_->setFixedSize(kPinSize, kPinSize);
-  pin_->setToolTip("Pinned");
+  pin_->setToolTip(tr("Pinned"));
   pin_->hide();
   layout->addWidget(pin_, 0, Qt::AlignVCenter);
   layout->addWidget(digit_, 0, Qt::AlignVCenter);
@@ -225,23 +226,27 @@ void ClipboardItemRow::applyHighlights() {
 QString ClipboardItemRow::captionText(const ClipboardItem& item) {
   const auto& kind = item.kind().value;
   if (const auto* text = std::get_if<ClipboardItem::Kind::Text>(&kind)) {
-    return QString::number(text->characterCount) +
-           (text->characterCount == 1 ? " character" : " characters");
+    // Counted apart: lupdate reads no cast among a text's arguments.
+    const int characters = static_cast<int>(text->characterCount);
+    return QString::fromStdString(
+        translate("ClipboardItemRow", "%Ln character(s)", nullptr, characters));
   }
   if (const auto* image = std::get_if<ClipboardItem::Kind::Image>(&kind)) {
     // Its size is known once it is decoded.
-    if (item.awaitsDecoding()) return fromUtf8(byteCountText(item.byteCount()));
-    // Whole pixel counts; the fraction is dropped, never rounded.
+    if (item.awaitsDecoding()) return byteCountText(item.byteCount());
+    // Whole pixel counts; the fraction is dropped, never rounded. Ungrouped, as image programs
+    // write them and as typing finds them.
     const auto width = static_cast<std::int64_t>(image->pixelSize.width);
     const auto height = static_cast<std::int64_t>(image->pixelSize.height);
     return QString::number(width) + QString::fromUtf8(" × ") + QString::number(height) +
-           QString::fromUtf8(" px  ·  ") + fromUtf8(byteCountText(item.byteCount()));
+           QString::fromUtf8(" px  ·  ") + byteCountText(item.byteCount());
   }
   if (const auto* files = std::get_if<ClipboardItem::Kind::Files>(&kind)) {
     if (files->urls.size() == 1) return folderPath(files->urls.front());
-    return QString::number(files->urls.size()) + " files";
+    const int count = static_cast<int>(files->urls.size());
+    return QString::fromStdString(translate("ClipboardItemRow", "%Ln file(s)", nullptr, count));
   }
-  return fromUtf8(byteCountText(item.byteCount()));
+  return byteCountText(item.byteCount());
 }
 
 QString ClipboardItemRow::accessibleText() const {
@@ -258,7 +263,7 @@ QString ClipboardItemRow::accessibleText() const {
                    .arg(static_cast<std::int64_t>(image->pixelSize.width))
                    .arg(static_cast<std::int64_t>(image->pixelSize.height));
     }
-    parts << fromUtf8(byteCountText(item_.byteCount()));
+    parts << byteCountText(item_.byteCount());
   } else if (const auto* files = std::get_if<ClipboardItem::Kind::Files>(&kind)) {
     parts << (files->urls.size() == 1 ? "file" : "files") << captionText(item_);
   } else {
@@ -329,7 +334,7 @@ QWidget* ClipboardItemRow::makeContent() {
       thumbnail->setPixmap(placeholderPixmap(size, dpr));
     }
     layout->addWidget(thumbnail, 0, Qt::AlignVCenter);
-    layout->addWidget(textColumn("Image", 1), 1, Qt::AlignVCenter);
+    layout->addWidget(textColumn(ClipboardItem::imageTitle(), 1), 1, Qt::AlignVCenter);
   } else if (const auto* files = std::get_if<ClipboardItem::Kind::Files>(&kind)) {
     auto* icon = new QLabel;
     icon->setObjectName("icon");

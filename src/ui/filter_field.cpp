@@ -63,8 +63,8 @@ FilterField::FilterField(QWidget* parent) : QWidget(parent) {
   clear_->setFocusPolicy(Qt::NoFocus);
   clear_->setAutoRaise(true);
   clear_->setCursor(Qt::PointingHandCursor);
-  clear_->setToolTip("Clear the filter");
-  clear_->setAccessibleName("Clear the filter");
+  clear_->setToolTip(tr("Clear the filter"));
+  clear_->setAccessibleName(tr("Clear the filter"));
   clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
   clear_->setFixedSize(kClearSize, kClearSize);
   clear_->setIconSize(QSize(kClearSize, kClearSize));
@@ -81,7 +81,7 @@ FilterField::FilterField(QWidget* parent) : QWidget(parent) {
 void FilterField::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  setAccessibleName("Filter: " + text);
+  setAccessibleName(tr("Filter: %1").arg(text));
   caretShown_ = true;  // typing shows the caret at once
   if (blink_.isActive()) blink_.start();
   update();

@@ -99,15 +99,18 @@ constexpr KeyWords kReturn{"\u21A9", "Return"};
 constexpr KeyWords kBackspace{"\u232B", "Backspace"};
 constexpr KeyWords kEscape{"\u238B", "Esc"};
 
-// A hint too wide for one line (the words profile in a wide font) breaks between its groups,
-// never between a key and what it does.
+// A hint too wide for one line (the words profile in a wide font, a longer language) breaks
+// between its groups, never between a key and what it does nor within keys ("Up/Down",
+// "Alt+1…0").
 QString unbrokenGroups(QString hint) {
+  QString unbroken;
   for (qsizetype i = 0; i < hint.size(); ++i) {
     const bool single = hint[i] == ' ' && (i == 0 || hint[i - 1] != ' ') &&
                         (i + 1 == hint.size() || hint[i + 1] != ' ');
-    if (single) hint[i] = QChar(0x00A0);
+    unbroken += single ? QChar(0x00A0) : hint[i];
+    if (hint[i] == u'/' || hint[i] == QChar(0x2026)) unbroken += QChar(0x2060);  // word joiner
   }
-  return hint;
+  return unbroken;
 }
 
 }  // namespace
@@ -133,7 +136,9 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX,
                                    kHeaderPaddingY);
-  title_ = label("Clipboard History", 12, QFont::DemiBold, PanelStyle::secondary(pal));
+  // The window's own title stays English, for the desktops' window rules; this is what users
+  // read.
+  title_ = label(tr("Clipboard History"), 12, QFont::DemiBold, PanelStyle::secondary(pal));
   title_->setObjectName("title");
   headerLayout->addWidget(title_);
   filter_ = new FilterField;
@@ -147,13 +152,13 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   // The header keeps its height whether it shows the title or the filter.
   header->setMinimumHeight(std::max(title_->sizeHint().height(), filter_->sizeHint().height()) +
                            2 * kHeaderPaddingY);
-  clearAll_ = new QPushButton("Clear All");
+  clearAll_ = new QPushButton(tr("Clear All"));
   clearAll_->setObjectName("clearAll");
   clearAll_->setFlat(true);
   clearAll_->setFocusPolicy(Qt::NoFocus);
   clearAll_->setCursor(Qt::PointingHandCursor);
   clearAll_->setFont(PanelStyle::font(11));
-  clearAll_->setToolTip("Clears every entry except the pinned ones");
+  clearAll_->setToolTip(tr("Clears every entry except the pinned ones"));
   // Borderless: only the title shows, in the secondary colour.
   clearAll_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }")
                                .arg(PanelStyle::secondary(pal).name(QColor::HexArgb)));
@@ -173,14 +178,17 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   symbol->setPixmap(clipboardSymbol(PanelStyle::tertiary(pal), devicePixelRatioF()));
   emptyLayout->addWidget(symbol, 0, Qt::AlignHCenter);
   emptyLayout->addWidget(
-      label("No Clipboard History", 13, QFont::Medium, PanelStyle::secondary(pal)), 0,
+      label(tr("No Clipboard History"), 13, QFont::Medium, PanelStyle::secondary(pal)), 0,
       Qt::AlignHCenter);
-  emptyLayout->addWidget(
-      label("Items you copy will appear here.", 11, QFont::Normal, PanelStyle::tertiary(pal)), 0,
-      Qt::AlignHCenter);
+  QLabel* emptyHint =
+      label(tr("Items you copy will appear here."), 11, QFont::Normal, PanelStyle::tertiary(pal));
+  // A longer translation wraps rather than widening the panel.
+  emptyHint->setWordWrap(true);
+  emptyHint->setAlignment(Qt::AlignCenter);
+  emptyLayout->addWidget(emptyHint);
   root->addWidget(emptyState_);
 
-  noMatches_ = label("No matches", 13, QFont::Medium, PanelStyle::secondary(pal));
+  noMatches_ = label(tr("No matches"), 13, QFont::Medium, PanelStyle::secondary(pal));
   noMatches_->setObjectName("noMatches");
   noMatches_->setAlignment(Qt::AlignCenter);
   noMatches_->setContentsMargins(0, kNoMatchesPaddingY, 0, kNoMatchesPaddingY);
@@ -398,23 +406,30 @@ QString HistoryView::footerText(bool canAutoPaste, bool filtering, KeyDisplay::G
     return QString::fromUtf8(words ? key.word : key.symbol);
   };
   const QString gap = "    ";
-  const QString plainText =
-      QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kShift, glyphs)) + name(kReturn) +
-      " Plain Text";
+  // A key, then what it does.
+  const auto hint = [](const QString& keys, const QString& action) { return keys + " " + action; };
+  //: Key hints in the panel's footer name what a key does, in a word or two: "Return Paste".
+  const QString plainText = hint(
+      QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kShift, glyphs)) + name(kReturn),
+      tr("Plain Text"));
   // While a filter is typed, digits and Backspace edit it: Alt with a digit picks, and Escape
   // clears before it closes.
   const QString tail =
-      filtering ? plainText + gap +
-                      QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kOption, glyphs)) +
-                      QString::fromUtf8("1…0 Pick") + gap + name(kEscape) + " Clear"
-                : plainText + gap + name(kBackspace) + " Delete" + gap + name(kEscape) + " Close";
+      filtering
+          ? plainText + gap +
+                hint(QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kOption, glyphs)) +
+                         QString::fromUtf8("1…0"),
+                     tr("Pick")) +
+                gap + hint(name(kEscape), tr("Clear"))
+          : plainText + gap + hint(name(kBackspace), tr("Delete")) + gap +
+                hint(name(kEscape), tr("Close"));
   if (canAutoPaste) {
-    return name(kUp) + (words ? "/" : "") + name(kDown) + " Navigate" + gap + name(kReturn) +
-           " Paste" + gap + tail;
+    return hint(name(kUp) + (words ? "/" : "") + name(kDown), tr("Navigate")) + gap +
+           hint(name(kReturn), tr("Paste")) + gap + tail;
   }
   const QString paste =
       QString::fromStdString(KeyDisplay::modifierPrefix(Hotkey::kCommand, glyphs)) + "V";
-  return name(kReturn) + " Copy, then press " + paste + " to paste" + gap + tail;
+  return hint(name(kReturn), tr("Copy, then press %1 to paste").arg(paste)) + gap + tail;
 }
 
 int HistoryView::fittingHeight() {
@@ -468,19 +483,19 @@ void HistoryView::showContextMenu(ClipboardItemRow* row, QPoint globalPosition) 
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // Copies: the row may be gone by the time an entry is chosen.
   const ClipboardItem item = row->item();
-  menu->addAction("Paste", this, [this, item] {
+  menu->addAction(tr("Paste"), this, [this, item] {
     if (onSelect_) onSelect_(item);
   });
-  QAction* plainText = menu->addAction("Paste as Plain Text", this, [this, item] {
+  QAction* plainText = menu->addAction(tr("Paste as Plain Text"), this, [this, item] {
     if (onPastePlainText_) onPastePlainText_(item);
   });
   plainText->setEnabled(item.hasPlainText());
-  QAction* pin = menu->addAction(row->isPinned() ? "Unpin" : "Pin", this, [this, item] {
+  QAction* pin = menu->addAction(row->isPinned() ? tr("Unpin") : tr("Pin"), this, [this, item] {
     if (onTogglePin_) onTogglePin_(item);
   });
   pin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   pin->setShortcutVisibleInContextMenu(true);
-  menu->addAction("Delete", this, [this, item] {
+  menu->addAction(tr("Delete"), this, [this, item] {
     if (onDelete_) onDelete_(item);
   });
   menu->popup(globalPosition);

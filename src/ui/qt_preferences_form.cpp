@@ -57,7 +57,7 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
     : QWidget(parent), view_(view) {
   auto* layout = new QVBoxLayout(this);
 
-  auto* keyboard = section("Keyboard Shortcut", this);
+  auto* keyboard = section(tr("Keyboard Shortcut"), this);
   shortcut_ = new QPushButton(keyboard);
   shortcut_->setMinimumWidth(kShortcutButtonMinWidth);
   shortcut_->setFont(PanelStyle::font(12, QFont::Medium));
@@ -67,7 +67,7 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   connect(shortcut_, &QPushButton::clicked, this, [this] { view_.pressShortcutButton(); });
   auto* keyboardColumn = new QVBoxLayout(keyboard);
   keyboardColumn->setSpacing(2);
-  keyboardColumn->addLayout(labelledRow("Open clipboard history", shortcut_, keyboard));
+  keyboardColumn->addLayout(labelledRow(tr("Open clipboard history"), shortcut_, keyboard));
   // Where the desktop owns global shortcuts, how this one comes about.
   if (!view_.shortcutNote().empty()) {
     keyboardColumn->addWidget(caption(QString::fromStdString(view_.shortcutNote()), keyboard));
@@ -83,7 +83,7 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   keyboardColumn->addWidget(shortcutProblem_);
   layout->addWidget(keyboard);
 
-  auto* history = section("History", this);
+  auto* history = section(tr("History"), this);
   auto* historyColumn = new QVBoxLayout(history);
   maxItems_ = new QSpinBox(history);
   maxItems_->setRange(static_cast<int>(PreferencesView::kMinItems),
@@ -93,32 +93,32 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   connect(maxItems_, &QSpinBox::valueChanged, this, [this](int value) {
     if (!refreshing_) view_.stepMaxItems(value - static_cast<int>(view_.settings().maxItems.get()));
   });
-  historyColumn->addLayout(labelledRow("Maximum items", maxItems_, history));
+  historyColumn->addLayout(labelledRow(tr("Maximum items"), maxItems_, history));
   maxItemSize_ = new QComboBox(history);
   maxItemSize_->setFixedWidth(kShortcutButtonMinWidth);
   connect(maxItemSize_, &QComboBox::activated, this, [this](int index) {
     view_.setMaxItemSizeMB(maxItemSize_->itemData(index).toLongLong());
   });
-  historyColumn->addLayout(labelledRow("Maximum item size", maxItemSize_, history));
+  historyColumn->addLayout(labelledRow(tr("Maximum item size"), maxItemSize_, history));
   layout->addWidget(history);
 
-  auto* general = section("General", this);
+  auto* general = section(tr("General"), this);
   auto* generalColumn = new QVBoxLayout(general);
   generalColumn->setSpacing(2);
-  autoPaste_ = new QCheckBox("Paste selected items automatically", general);
+  autoPaste_ = new QCheckBox(tr("Paste selected items automatically"), general);
   connect(autoPaste_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) view_.setAutoPaste(on);
   });
   generalColumn->addWidget(autoPaste_);
   generalColumn->addWidget(caption(QString::fromStdString(view_.autoPasteCaption()), general));
   keepClipboardContent_ =
-      new QCheckBox("Keep clipboard content when its application quits", general);
+      new QCheckBox(tr("Keep clipboard content when its application quits"), general);
   connect(keepClipboardContent_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) view_.setKeepClipboardContent(on);
   });
   generalColumn->addSpacing(6);
   generalColumn->addWidget(keepClipboardContent_);
-  keepPinnedEntries_ = new QCheckBox("Keep pinned entries when Ravelstash quits", general);
+  keepPinnedEntries_ = new QCheckBox(tr("Keep pinned entries when Ravelstash quits"), general);
   connect(keepPinnedEntries_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) view_.setKeepPinnedEntries(on);
   });
@@ -126,7 +126,7 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   generalColumn->addWidget(keepPinnedEntries_);
   generalColumn->addWidget(
       caption(QString::fromStdString(view_.keepPinnedEntriesCaption()), general));
-  launchAtLogin_ = new QCheckBox("Launch at login", general);
+  launchAtLogin_ = new QCheckBox(tr("Launch at login"), general);
   connect(launchAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) view_.setLaunchAtLogin(on);
   });
@@ -139,7 +139,7 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   generalColumn->addWidget(loginError_);
   layout->addWidget(general);
 
-  auto* permissions = section("Permissions", this);
+  auto* permissions = section(tr("Permissions"), this);
   auto* permissionsRow = new QHBoxLayout(permissions);
   permissionsRow->setSpacing(8);
   accessibilityIcon_ = new QLabel(permissions);
@@ -185,7 +185,7 @@ void QtPreferencesForm::refresh() {
   maxItems_->setValue(static_cast<int>(settings.maxItems.get()));
   maxItemSize_->clear();
   for (const std::int64_t size : view_.sizeOptions()) {
-    maxItemSize_->addItem(QString::number(size) + " MB", QVariant::fromValue<qlonglong>(size));
+    maxItemSize_->addItem(tr("%1 MB").arg(size), QVariant::fromValue<qlonglong>(size));
     if (size == settings.maxItemSizeMB.get())
       maxItemSize_->setCurrentIndex(maxItemSize_->count() - 1);
   }
@@ -201,8 +201,8 @@ void QtPreferencesForm::refresh() {
       style()
           ->standardIcon(trusted ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning)
           .pixmap(20, 20));
-  accessibilityText_->setText(trusted ? "Automatic pasting available"
-                                      : "Automatic pasting is not available");
+  accessibilityText_->setText(trusted ? tr("Automatic pasting available")
+                                      : tr("Automatic pasting is not available"));
   // How the desktop lets it type, and what it types, so the user knows what it is used for.
   const auto name = [](PasteKeystroke keystroke) {
     return QString::fromUtf8(pasteKeystrokeName(keystroke).data(),
@@ -210,8 +210,8 @@ void QtPreferencesForm::refresh() {
   };
   permissionsCaption_->setText(
       trusted ? QString::fromStdString(view_.pasteAccessNote()) + " " +
-                    QString("It types %1 into the window in front (%2 into terminals, %3 into "
-                            "xterm and urxvt).")
+                    tr("It types %1 into the window in front (%2 into terminals, %3 into "
+                       "xterm and urxvt).")
                         .arg(name(PasteKeystroke::ctrlV), name(PasteKeystroke::ctrlShiftV),
                              name(PasteKeystroke::shiftInsert))
               : QString::fromStdString(view_.pasteNote()));

@@ -16,6 +16,8 @@ namespace ravelstash {
 class PreferencesView;
 
 class QtPreferencesForm : public QWidget {
+  Q_OBJECT
+
  public:
   explicit QtPreferencesForm(PreferencesView& view, QWidget* parent = nullptr);
   ~QtPreferencesForm() override;

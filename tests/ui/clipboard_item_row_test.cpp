@@ -34,7 +34,7 @@ class ClipboardItemRowTest : public ItemFixture {
 
 TEST_F(ClipboardItemRowTest, CaptionsByKind) {
   const auto picture = image(1920, 1080);
-  const auto bytes = QString::fromStdString(byteCountText(picture.byteCount()));
+  const auto bytes = byteCountText(picture.byteCount());
   const struct {
     ClipboardItem item;
     QString caption;
@@ -108,7 +108,7 @@ TEST_F(ClipboardItemRowTest, ImageAwaitingItsThumbnailShowsAPlaceholderAndItsSiz
   ASSERT_NE(placeholder, nullptr);
   EXPECT_EQ(placeholder->size(), QSize(54, 54));
   EXPECT_FALSE(placeholder->pixmap().isNull());
-  EXPECT_EQ(caption(row), QString::fromStdString(byteCountText(pending.byteCount())));
+  EXPECT_EQ(caption(row), byteCountText(pending.byteCount()));
   EXPECT_EQ(row.findChild<ElidedText*>("preview")->text(), "Image");
 }
 

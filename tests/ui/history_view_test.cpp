@@ -203,8 +203,11 @@ TEST_F(HistoryViewTest, FooterHintsInBothProfiles) {
 
   fill(1);
   auto* footer = view_.findChild<QLabel*>("footer");
-  // Spaces inside a group do not break, so a line too narrow breaks between groups only.
-  const auto shown = [&] { return footer->text().replace(QChar(0x00A0), ' '); };
+  // Spaces inside a group do not break, nor keys ("Up/Down"), so a line too narrow breaks
+  // between groups only.
+  const auto shown = [&] {
+    return footer->text().replace(QChar(0x00A0), ' ').remove(QChar(0x2060));
+  };
   viewModel_.canAutoPaste = false;
   settle();
   EXPECT_EQ(shown(), HistoryView::footerText(false));
@@ -213,6 +216,7 @@ TEST_F(HistoryViewTest, FooterHintsInBothProfiles) {
   EXPECT_EQ(shown(), HistoryView::footerText(true));
   EXPECT_TRUE(footer->text().contains(QString::fromUtf8("Shift+Return\u00A0Plain\u00A0Text")));
   EXPECT_TRUE(footer->text().contains(QString::fromUtf8("Plain\u00A0Text    Backspace")));
+  EXPECT_TRUE(footer->text().contains(QString::fromUtf8("Up/\u2060Down\u00A0Navigate")));
 }
 
 TEST_F(HistoryViewTest, AFilterTakesTheTitlesPlaceAndShowsNoMatchesWhenNothingMatches) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 
 #include "support/session_bus.h"
 #include "support/temp_dir.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
   ravelstash::testing::useNoSessionBus();
 
   QApplication app(argc, argv);
+  // English as written, numbers as in the US, whatever the machine's locale; the translation
+  // tests choose their own.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
