@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/translate.h"
+
 namespace ravelstash {
 namespace {
 
@@ -22,14 +24,36 @@ std::string_view preferenceName(BackendPreference preference) {
   return "auto";
 }
 
+// A refusal's sentence, in English for the log and in the user's language for the terminal.
+struct Sentence {
+  std::string logged;
+  std::string shown;
+};
+
+Sentence plain(std::string text) { return {text, text}; }
+
+// `source`, marked with RS_TRANSLATE_NOOP in the "BackendChoice" context, with its arguments.
+Sentence sentence(const char* source, const std::vector<Sentence>& arguments = {}) {
+  std::vector<std::string_view> logged;
+  std::vector<std::string_view> shown;
+  for (const Sentence& argument : arguments) {
+    logged.push_back(argument.logged);
+    shown.push_back(argument.shown);
+  }
+  return {withArguments(source, logged), withArguments(translate("BackendChoice", source), shown)};
+}
+
 // "(--backend x11)": where the user asked for it, for messages that tell them what to change.
-std::string askedFor(BackendPreference preference, PreferenceSource source) {
+Sentence askedFor(BackendPreference preference, PreferenceSource source) {
   const std::string name(preferenceName(preference));
   switch (source) {
     case PreferenceSource::commandLine:
-      return " (--backend " + name + ")";
+      return plain(" (--backend " + name + ")");
     case PreferenceSource::settingsFile:
-      return " (\"backend\": \"" + name + "\" in the settings file)";
+      //: Follows the backend's name in a sentence: "X11 was chosen (…), but …".
+      return sentence(
+          RS_TRANSLATE_NOOP("BackendChoice", " (\"backend\": \"%1\" in the settings file)"),
+          {plain(name)});
     case PreferenceSource::none:
       break;
   }
@@ -44,9 +68,10 @@ bool isGnome(std::string_view desktops) {
   return upper.find("GNOME") != std::string::npos;
 }
 
-BackendChoice refuse(std::string sentence) {
+BackendChoice refuse(Sentence why) {
   BackendChoice choice;
-  choice.refusal = std::move(sentence);
+  choice.refusal = std::move(why.logged);
+  choice.shownRefusal = std::move(why.shown);
   return choice;
 }
 
@@ -78,28 +103,37 @@ bool needsWaylandProbe(const SessionEnvironment& environment, BackendPreference 
 
 BackendChoice chooseBackend(const SessionEnvironment& environment, BackendPreference preference,
                             PreferenceSource source, const std::optional<WaylandProbe>& probe) {
-  const std::string asked = askedFor(preference, source);
+  const Sentence asked = askedFor(preference, source);
   if (preference == BackendPreference::x11) {
     if (environment.x11Display.empty()) {
-      return refuse("X11 was chosen" + asked +
-                    ", but DISPLAY is not set, so there is no X display to run on.");
+      //: %1 says where X11 was chosen, with a space before it, or is empty.
+      return refuse(sentence(RS_TRANSLATE_NOOP("BackendChoice",
+                                               "X11 was chosen%1, but DISPLAY is not set, so "
+                                               "there is no X display to run on."),
+                             {asked}));
     }
     BackendChoice choice = onX11(environment);
     if (environment.hasWaylandDisplay()) {
-      choice.notes.push_back("Watching the clipboard through XWayland as chosen" + asked + ": " +
-                             std::string(kXWaylandMisses));
+      choice.notes.push_back("Watching the clipboard through XWayland as chosen" + asked.logged +
+                             ": " + std::string(kXWaylandMisses));
     }
     return choice;
   }
 
   if (!environment.hasWaylandDisplay()) {
     if (preference == BackendPreference::wayland) {
-      return refuse("Wayland was chosen" + asked +
-                    ", but WAYLAND_DISPLAY is not set, so there is no Wayland compositor to "
-                    "connect to.");
+      //: %1 says where Wayland was chosen, with a space before it, or is empty.
+      return refuse(sentence(RS_TRANSLATE_NOOP("BackendChoice",
+                                               "Wayland was chosen%1, but WAYLAND_DISPLAY is not "
+                                               "set, so there is no Wayland compositor to connect "
+                                               "to."),
+                             {asked}));
     }
-    if (environment.x11Display.empty())
-      return refuse("There is no display to run on: neither WAYLAND_DISPLAY nor DISPLAY is set.");
+    if (environment.x11Display.empty()) {
+      return refuse(sentence(RS_TRANSLATE_NOOP(
+          "BackendChoice",
+          "There is no display to run on: neither WAYLAND_DISPLAY nor DISPLAY is set.")));
+    }
     return onX11(environment);
   }
 
@@ -113,10 +147,17 @@ BackendChoice chooseBackend(const SessionEnvironment& environment, BackendPrefer
                              "; running on the X display " + environment.x11Display + " instead");
       return choice;
     }
-    return refuse("Cannot connect to the Wayland compositor at " + where + " (see the log).");
+    return refuse(sentence(RS_TRANSLATE_NOOP("BackendChoice",
+                                             "Cannot connect to the Wayland compositor at %1 (see "
+                                             "the log)."),
+                           {plain(where)}));
   }
-  if (!probe->seat)
-    return refuse("The Wayland compositor at " + where + " has no seat, so no clipboard to watch.");
+  if (!probe->seat) {
+    return refuse(sentence(RS_TRANSLATE_NOOP("BackendChoice",
+                                             "The Wayland compositor at %1 has no seat, so no "
+                                             "clipboard to watch."),
+                           {plain(where)}));
+  }
 
   if (probe->extDataControl || probe->wlrDataControl) {
     BackendChoice choice;
@@ -131,9 +172,10 @@ BackendChoice chooseBackend(const SessionEnvironment& environment, BackendPrefer
       choice.notes.push_back("Only WAYLAND_SOCKET is set: the windows use the X display " +
                              environment.x11Display);
     } else {
-      return refuse(
+      return refuse(sentence(RS_TRANSLATE_NOOP(
+          "BackendChoice",
           "Only WAYLAND_SOCKET is set, which is one connection, and the program needs a second "
-          "one for its windows: set WAYLAND_DISPLAY too.");
+          "one for its windows: set WAYLAND_DISPLAY too.")));
     }
     return choice;
   }
@@ -145,15 +187,19 @@ BackendChoice chooseBackend(const SessionEnvironment& environment, BackendPrefer
     choice.qtPlatform = environment.waylandDisplay.empty() ? "xcb" : "wayland";
     return choice;
   }
-  const std::string compositor =
+  const Sentence compositor =
       environment.currentDesktop.empty()
-          ? "This Wayland compositor"
-          : "This Wayland compositor (" + environment.currentDesktop + ")";
-  return refuse(compositor + " offers neither " + std::string(kExtDataControl) + " nor " +
-                std::string(kWlrDataControl) +
-                ", through which a program watches the clipboard: start Ravelstash with "
-                "--backend x11 to watch through XWayland, missing copies made in Wayland "
-                "windows.");
+          ? sentence(RS_TRANSLATE_NOOP("BackendChoice", "This Wayland compositor"))
+          : sentence(RS_TRANSLATE_NOOP("BackendChoice", "This Wayland compositor (%1)"),
+                     {plain(environment.currentDesktop)});
+  //: %1 is "This Wayland compositor", %2 and %3 the names of two protocols.
+  return refuse(sentence(
+      RS_TRANSLATE_NOOP("BackendChoice",
+                        "%1 offers neither %2 nor %3, through which a program "
+                        "watches the clipboard: start Ravelstash with "
+                        "--backend x11 to watch through XWayland, missing "
+                        "copies made in Wayland windows."),
+      {compositor, plain(std::string(kExtDataControl)), plain(std::string(kWlrDataControl))}));
 }
 
 }  // namespace ravelstash

@@ -50,8 +50,10 @@ struct BackendChoice {
   std::string qtPlatform;
   // Lines for the log: why this backend, and what it will miss.
   std::vector<std::string> notes;
-  // Without a backend: one sentence for the user.
+  // Without a backend: one sentence for the user, in English for the log and in the user's
+  // language for the terminal.
   std::string refusal;
+  std::string shownRefusal;
 };
 
 // Whether the choice needs a probe of the Wayland compositor: with a Wayland display, unless the

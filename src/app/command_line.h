@@ -28,7 +28,8 @@ struct CommandLineError {
 std::variant<CommandLine, CommandLineError> parseCommandLine(
     std::span<const char* const> arguments);
 
-std::string_view usageText();
+// The usage in the user's language.
+std::string usageText();
 std::string_view versionText();
 
 }  // namespace ravelstash

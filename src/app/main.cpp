@@ -16,11 +16,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/backend_choice.h"
 #include "app/command_line.h"
+#include "app/language_choice.h"
 #include "app/platform_backend.h"
 #include "app/wayland_backend.h"
 #include "app/x11_backend.h"
@@ -35,6 +38,7 @@
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/xdg_pinned_entries_file.h"
 #include "platform/log.h"
+#include "platform/translate.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/x11/x11_connection.h"
 #include "settings/settings.h"
@@ -42,6 +46,7 @@
 #include "ui/qt_key_event_monitor.h"
 #include "ui/qt_main_queue.h"
 #include "ui/qt_screens.h"
+#include "ui/qt_translations.h"
 
 namespace {
 
@@ -131,24 +136,35 @@ int main(int argc, char** argv) {
   SyslogLog log;
   setLogChannel(&log);
   qInstallMessageHandler(logQtMessage);
+  // Before the command line: its messages are in the user's language too.
+  QtTranslations translations;
+  const std::vector<std::string> translationFolders = QtTranslations::programFolders();
+  const auto language = chooseTranslation(
+      LocaleEnvironment::fromProcess(), [&translationFolders](std::string_view name) {
+        return QtTranslations::hasTranslation(name, translationFolders);
+      });
+  if (language) translations.load(*language, translationFolders);
+  setTranslator(&translations);
 
   // Answered before anything needs a display, so that they work without one.
   const auto parsed = parseCommandLine(std::span<const char* const>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
-    std::fprintf(stderr, "ravelstash: %s\n%s", error->message.c_str(), usageText().data());
+    std::fprintf(stderr, "ravelstash: %s\n%s", error->message.c_str(), usageText().c_str());
     return 2;
   }
   const CommandLine commandLine = std::get<CommandLine>(parsed);
   const Command command = commandLine.command;
   if (command == Command::help || command == Command::version) {
-    std::fputs((command == Command::help ? usageText() : versionText()).data(), stdout);
+    std::fputs(command == Command::help ? usageText().c_str() : versionText().data(), stdout);
     return 0;
   }
 
   std::string error;
   const auto paths = instancePathsFromEnvironment(error);
   if (!paths) {
-    std::fprintf(stderr, "ravelstash: no place for the instance's socket: %s\n", error.c_str());
+    std::fprintf(stderr, "ravelstash: %s\n",
+                 withArguments(translate("main", "no place for the instance's socket: %1"), {error})
+                     .c_str());
     return 1;
   }
   const InstanceRequest request = command == Command::togglePanel ? InstanceRequest::togglePanel
@@ -161,12 +177,16 @@ int main(int argc, char** argv) {
     case SocketInstanceChannel::Outcome::acquired:
       break;
     case SocketInstanceChannel::Outcome::handedOver:
-      if (command == Command::run)
-        std::printf(
-            "Ravelstash is already running on this display; it was asked to open its settings.\n");
+      if (command == Command::run) {
+        std::printf("%s\n", translate("main",
+                                      "Ravelstash is already running on this display; it was "
+                                      "asked to open its settings.")
+                                .c_str());
+      }
       return 0;
     case SocketInstanceChannel::Outcome::notRunning:
-      std::fprintf(stderr, "ravelstash: Ravelstash is not running on this display\n");
+      std::fprintf(stderr, "ravelstash: %s\n",
+                   translate("main", "Ravelstash is not running on this display").c_str());
       return 1;
     case SocketInstanceChannel::Outcome::failed:
       std::fprintf(stderr, "ravelstash: %s\n", error.c_str());
@@ -187,7 +207,7 @@ int main(int argc, char** argv) {
   for (const std::string& note : choice.notes) kLog.info(note);
   if (!choice.backend) {
     kLog.error(choice.refusal);
-    std::fprintf(stderr, "ravelstash: %s\n", choice.refusal.c_str());
+    std::fprintf(stderr, "ravelstash: %s\n", choice.shownRefusal.c_str());
     return 1;
   }
   // The X keyboard's connection before Qt's: QApplication aborts without a display, this says
@@ -197,8 +217,10 @@ int main(int argc, char** argv) {
     wayland.reset();
     x11 = X11Connection::open("");
     if (!x11) {
-      std::fprintf(stderr, "ravelstash: cannot open the X display %s\n",
-                   environment.x11Display.c_str());
+      std::fprintf(
+          stderr, "ravelstash: %s\n",
+          withArguments(translate("main", "cannot open the X display %1"), {environment.x11Display})
+              .c_str());
       return 1;
     }
   }
@@ -217,6 +239,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName("Ravelstash");
+  translations.install();
   QApplication::setQuitOnLastWindowClosed(false);
   // File icons are looked up by their theme names; desktops without a full theme of their own
   // still have these.

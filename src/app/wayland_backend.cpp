@@ -19,6 +19,7 @@
 #include "platform/linux/kwin_panel_placement.h"
 #include "platform/linux/portal_hotkey_service.h"
 #include "platform/log.h"
+#include "platform/translate.h"
 #include "platform/wayland/sway_hotkey_service.h"
 #include "platform/wayland/sway_ipc.h"
 #include "platform/wayland/wayland_connection.h"
@@ -95,8 +96,10 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
                                                       std::function<void()> lost) {
   auto pasteboard = WaylandPasteboard::open(connection);
   if (!pasteboard) {
-    std::fprintf(stderr,
-                 "ravelstash: the Wayland compositor lacks what the program needs (see the log)\n");
+    std::fprintf(stderr, "ravelstash: %s\n",
+                 translate("WaylandBackend",
+                           "the Wayland compositor lacks what the program needs (see the log)")
+                     .c_str());
     return nullptr;
   }
   kLog.info(std::string("Clipboard: Wayland, ") + pasteboard->protocolName());
@@ -133,7 +136,8 @@ std::unique_ptr<WaylandBackend> WaylandBackend::startGnome(WaylandConnection& co
   if (!pasteboard) {
     const std::string sentence = ShellExtensionClient::describe(problem);
     kLog.error(sentence);
-    std::fprintf(stderr, "ravelstash: %s\n", sentence.c_str());
+    std::fprintf(stderr, "ravelstash: %s\n",
+                 translate("ShellExtensionClient", sentence.c_str()).c_str());
     return nullptr;
   }
   kLog.info("Clipboard: GNOME Shell, through Ravelstash's extension");

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/log.h"
+#include "platform/translate.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_hotkey_service.h"
 #include "platform/x11/x11_input_synthesizer.h"
@@ -26,7 +27,9 @@ std::unique_ptr<X11Backend> X11Backend::start(X11Connection& keyboard) {
   // keyboard's events, and the other way round.
   auto pasteboard = X11Pasteboard::open("");
   if (!pasteboard) {
-    std::fprintf(stderr, "ravelstash: the X server lacks what the program needs (see the log)\n");
+    std::fprintf(
+        stderr, "ravelstash: %s\n",
+        translate("X11Backend", "the X server lacks what the program needs (see the log)").c_str());
     return nullptr;
   }
   kLog.info("Clipboard: X11");
