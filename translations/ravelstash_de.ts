@@ -448,6 +448,31 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
         <source>Pinned</source>
         <translation>Angeheftet</translation>
     </message>
+    <message>
+        <source>text</source>
+        <extracomment>What a screen reader says of a row, after its text: the kind of entry.</extracomment>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>%1 by %2 pixels</source>
+        <translation>%1 mal %2 Pixel</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>other content</source>
+        <translation>anderer Inhalt</translation>
+    </message>
+    <message>
+        <source>pinned</source>
+        <translation>angeheftet</translation>
+    </message>
 </context>
 <context>
     <name>ravelstash::FilterField</name>
@@ -458,6 +483,10 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     <message>
         <source>Filter: %1</source>
         <translation>Filter: %1</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
     </message>
 </context>
 <context>
@@ -589,6 +618,10 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     <message>
         <source>It types %1 into the window in front (%2 into terminals, %3 into xterm and urxvt).</source>
         <translation>Es tippt %1 in das aktive Fenster (%2 in Terminals, %3 in xterm und urxvt).</translation>
+    </message>
+    <message>
+        <source>Open clipboard history: %1</source>
+        <translation>Zwischenablage-Verlauf öffnen: %1</translation>
     </message>
 </context>
 </TS>

@@ -448,6 +448,31 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
         <source>Pinned</source>
         <translation>Fijado</translation>
     </message>
+    <message>
+        <source>text</source>
+        <extracomment>What a screen reader says of a row, after its text: the kind of entry.</extracomment>
+        <translation>texto</translation>
+    </message>
+    <message>
+        <source>%1 by %2 pixels</source>
+        <translation>%1 por %2 píxeles</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>archivo</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>archivos</translation>
+    </message>
+    <message>
+        <source>other content</source>
+        <translation>otro contenido</translation>
+    </message>
+    <message>
+        <source>pinned</source>
+        <translation>fijado</translation>
+    </message>
 </context>
 <context>
     <name>ravelstash::FilterField</name>
@@ -458,6 +483,10 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     <message>
         <source>Filter: %1</source>
         <translation>Filtro: %1</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
     </message>
 </context>
 <context>
@@ -589,6 +618,10 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     <message>
         <source>It types %1 into the window in front (%2 into terminals, %3 into xterm and urxvt).</source>
         <translation>Escribe %1 en la ventana activa (%2 en los terminales, %3 en xterm y urxvt).</translation>
+    </message>
+    <message>
+        <source>Open clipboard history: %1</source>
+        <translation>Abrir el historial del portapapeles: %1</translation>
     </message>
 </context>
 </TS>

@@ -448,6 +448,31 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
         <source>Pinned</source>
         <translation>Épinglé</translation>
     </message>
+    <message>
+        <source>text</source>
+        <extracomment>What a screen reader says of a row, after its text: the kind of entry.</extracomment>
+        <translation>texte</translation>
+    </message>
+    <message>
+        <source>%1 by %2 pixels</source>
+        <translation>%1 pixels sur %2</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>fichier</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>fichiers</translation>
+    </message>
+    <message>
+        <source>other content</source>
+        <translation>autre contenu</translation>
+    </message>
+    <message>
+        <source>pinned</source>
+        <translation>épinglé</translation>
+    </message>
 </context>
 <context>
     <name>ravelstash::FilterField</name>
@@ -458,6 +483,10 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
     <message>
         <source>Filter: %1</source>
         <translation>Filtre&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtre</translation>
     </message>
 </context>
 <context>
@@ -589,6 +618,10 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
     <message>
         <source>It types %1 into the window in front (%2 into terminals, %3 into xterm and urxvt).</source>
         <translation>Il tape %1 dans la fenêtre au premier plan (%2 dans les terminaux, %3 dans xterm et urxvt).</translation>
+    </message>
+    <message>
+        <source>Open clipboard history: %1</source>
+        <translation>Ouvrir l&apos;historique du presse-papiers&#xa0;: %1</translation>
     </message>
 </context>
 </TS>

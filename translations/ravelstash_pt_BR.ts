@@ -448,6 +448,31 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
         <source>Pinned</source>
         <translation>Fixado</translation>
     </message>
+    <message>
+        <source>text</source>
+        <extracomment>What a screen reader says of a row, after its text: the kind of entry.</extracomment>
+        <translation>texto</translation>
+    </message>
+    <message>
+        <source>%1 by %2 pixels</source>
+        <translation>%1 por %2 pixels</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>arquivo</translation>
+    </message>
+    <message>
+        <source>files</source>
+        <translation>arquivos</translation>
+    </message>
+    <message>
+        <source>other content</source>
+        <translation>outro conteúdo</translation>
+    </message>
+    <message>
+        <source>pinned</source>
+        <translation>fixado</translation>
+    </message>
 </context>
 <context>
     <name>ravelstash::FilterField</name>
@@ -458,6 +483,10 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
     <message>
         <source>Filter: %1</source>
         <translation>Filtro: %1</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtro</translation>
     </message>
 </context>
 <context>
@@ -589,6 +618,10 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
     <message>
         <source>It types %1 into the window in front (%2 into terminals, %3 into xterm and urxvt).</source>
         <translation>Ele digita %1 na janela em primeiro plano (%2 em terminais, %3 no xterm e no urxvt).</translation>
+    </message>
+    <message>
+        <source>Open clipboard history: %1</source>
+        <translation>Abrir o histórico da área de transferência: %1</translation>
     </message>
 </context>
 </TS>

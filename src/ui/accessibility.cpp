@@ -43,7 +43,7 @@ class FilterAccessible : public QAccessibleWidget {
       : QAccessibleWidget(field, QAccessible::EditableText) {}
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name) return QStringLiteral("Filter");
+    if (kind == QAccessible::Name) return FilterField::tr("Filter");
     if (kind == QAccessible::Value) return static_cast<FilterField*>(widget())->text();
     return QAccessibleWidget::text(kind);
   }

@@ -252,24 +252,25 @@ QString ClipboardItemRow::captionText(const ClipboardItem& item) {
 QString ClipboardItemRow::accessibleText() const {
   const auto& kind = item_.kind().value;
   QStringList parts{main_->text().simplified()};
+  //: What a screen reader says of a row, after its text: the kind of entry.
   if (std::holds_alternative<ClipboardItem::Kind::Text>(kind)) {
-    parts << "text" << captionText(item_);
+    parts << tr("text") << captionText(item_);
   } else if (const auto* image = std::get_if<ClipboardItem::Kind::Image>(&kind)) {
     parts.clear();
-    parts << "Image";
+    parts << QString::fromStdString(ClipboardItem::imageTitle());
     if (!item_.awaitsDecoding()) {
       // Spoken as words: "px" and "×" are read out letter by letter.
-      parts << QString("%1 by %2 pixels")
+      parts << tr("%1 by %2 pixels")
                    .arg(static_cast<std::int64_t>(image->pixelSize.width))
                    .arg(static_cast<std::int64_t>(image->pixelSize.height));
     }
     parts << byteCountText(item_.byteCount());
   } else if (const auto* files = std::get_if<ClipboardItem::Kind::Files>(&kind)) {
-    parts << (files->urls.size() == 1 ? "file" : "files") << captionText(item_);
+    parts << (files->urls.size() == 1 ? tr("file") : tr("files")) << captionText(item_);
   } else {
-    parts << "other content" << captionText(item_);
+    parts << tr("other content") << captionText(item_);
   }
-  if (isPinned_) parts << "pinned";
+  if (isPinned_) parts << tr("pinned");
   if (const QString digit = digitText(index_); !digit.isEmpty()) parts << digit;
   return parts.join(", ");
 }

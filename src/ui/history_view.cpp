@@ -206,7 +206,7 @@ HistoryView::HistoryView(const PanelContent& content, QWidget* parent)
   Accessibility::setRole(listContent_, QAccessible::List);
   listContent_->setAutoFillBackground(false);
   listContent_->setObjectName("rows");
-  listContent_->setAccessibleName("Clipboard History");
+  listContent_->setAccessibleName(tr("Clipboard History"));
   rowsLayout_ = new QVBoxLayout(listContent_);
   rowsLayout_->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
   rowsLayout_->setSpacing(kRowSpacing);

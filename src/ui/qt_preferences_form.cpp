@@ -178,7 +178,7 @@ void QtPreferencesForm::refresh() {
   Settings& settings = view_.settings();
   shortcut_->setText(QString::fromStdString(view_.shortcutButtonTitle()));
   // Its label and what it shows: a screen reader says which shortcut opens the history.
-  shortcut_->setAccessibleName(QString("Open clipboard history: %1").arg(shortcut_->text()));
+  shortcut_->setAccessibleName(tr("Open clipboard history: %1").arg(shortcut_->text()));
   const std::string& problem = settings.shortcutProblem.get();
   shortcutProblem_->setText(QString::fromStdString(problem));
   shortcutProblem_->setVisible(!problem.empty());
