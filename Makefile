@@ -23,6 +23,9 @@ build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)
 
+# The tests read the program's English texts: they run in the C locale's English, as CI does,
+# whatever language the developer reads (the translations have tests of their own).
+test sanitize-test fuzz-smoke package-check: export LC_ALL = C.UTF-8
 test: build
 	@scripts/check-layers .
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
