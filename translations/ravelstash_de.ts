@@ -247,6 +247,10 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
         <source>The desktop may ask you to confirm the shortcut; its own settings can change it.</source>
         <translation>Die Arbeitsumgebung bittet eventuell um Bestätigung des Tastenkürzels; in ihren Einstellungen lässt es sich ändern.</translation>
     </message>
+    <message>
+        <source>Show the clipboard history</source>
+        <translation>Zwischenablage-Verlauf anzeigen</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesView</name>

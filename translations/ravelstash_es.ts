@@ -247,6 +247,10 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
         <source>The desktop may ask you to confirm the shortcut; its own settings can change it.</source>
         <translation>El escritorio puede pedirle que confirme el atajo; su propia configuración permite cambiarlo.</translation>
     </message>
+    <message>
+        <source>Show the clipboard history</source>
+        <translation>Mostrar el historial del portapapeles</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesView</name>

@@ -247,6 +247,10 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
         <source>The desktop may ask you to confirm the shortcut; its own settings can change it.</source>
         <translation>L&apos;environnement de bureau peut vous demander de confirmer le raccourci&#xa0;; ses propres paramètres permettent de le modifier.</translation>
     </message>
+    <message>
+        <source>Show the clipboard history</source>
+        <translation>Afficher l&apos;historique du presse-papiers</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesView</name>

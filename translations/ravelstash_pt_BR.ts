@@ -247,6 +247,10 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
         <source>The desktop may ask you to confirm the shortcut; its own settings can change it.</source>
         <translation>O ambiente de trabalho pode pedir que você confirme o atalho; as configurações dele permitem alterá-lo.</translation>
     </message>
+    <message>
+        <source>Show the clipboard history</source>
+        <translation>Mostrar o histórico da área de transferência</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesView</name>

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/log.h"
+#include "platform/translate.h"
 
 namespace ravelstash {
 namespace {
@@ -199,7 +200,10 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
   session_ = session;
   const QString trigger = triggerText(keyCode, carbonModifiers, layout_);
   QVariantMap properties;
-  properties.insert(QStringLiteral("description"), QStringLiteral("Show the clipboard history"));
+  // What the desktop's shortcut settings and its confirmation call the shortcut.
+  properties.insert(
+      QStringLiteral("description"),
+      QString::fromStdString(translate("PortalHotkeyService", "Show the clipboard history")));
   if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
   const QList<PortalShortcut> shortcuts{{QString::fromLatin1(kShortcutId), properties}};
   QVariantMap options;
