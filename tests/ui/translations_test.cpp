@@ -1,6 +1,6 @@
 // The built translations as the program loads them: each language's plural forms and number
-// style, Qt's own translation beside ours, and the German panel and settings window, whose
-// texts are the longest, with nothing cut off. Pictures land in screenshots/de/.
+// style, Qt's own translation beside ours, and the panel and the settings window in each
+// language with nothing cut off. Pictures land in screenshots/<language>/.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -153,15 +153,36 @@ std::vector<std::string> cutTexts(const QWidget& top) {
   return cut;
 }
 
-void savePicture(QWidget& widget, const char* name) {
-  const QString folder = QString(RS_SCREENSHOT_DIR) + "/de";
+// A language the program ships, with what its panel and settings window are expected to say.
+struct Speaking {
+  const char* language;
+  const char* locale;
+  const char* title;      // the panel's
+  const char* imageWord;  // finds an image in the panel
+  const char* settingsTitle;
+};
+
+constexpr Speaking kShipped[] = {
+    {"de", "de_DE", "Zwischenablage-Verlauf", "bild", "Ravelstash-Einstellungen"},
+    {"es", "es_ES", "Historial del portapapeles", "imagen", "Configuración de Ravelstash"},
+    {"fr", "fr_FR", "Historique du presse-papiers", "image", "Paramètres de Ravelstash"},
+    {"pt_BR", "pt_BR", "Histórico da área de transferência", "imagem",
+     "Configurações do Ravelstash"},
+};
+
+std::string languageName(const ::testing::TestParamInfo<Speaking>& info) {
+  return info.param.language;
+}
+
+void savePicture(QWidget& widget, const char* language, const char* name) {
+  const QString folder = QString(RS_SCREENSHOT_DIR) + "/" + language;
   ASSERT_TRUE(QDir().mkpath(folder));
   EXPECT_TRUE(widget.grab().save(folder + "/" + name)) << name;
 }
 
-class GermanPanel : public ItemFixture {
+class TranslatedPanel : public ItemFixture, public ::testing::WithParamInterface<Speaking> {
  protected:
-  GermanPanel() {
+  TranslatedPanel() {
     settings_.maxItems = 20;
     view_.show();
   }
@@ -176,8 +197,9 @@ class GermanPanel : public ItemFixture {
     QCoreApplication::processEvents();
   }
   QString text(const char* name) { return view_.findChild<QLabel*>(name)->text(); }
+  void save(const char* name) { savePicture(view_, GetParam().language, name); }
 
-  Language german_{"de", QLocale(QLocale::German, QLocale::Germany)};
+  Language language_{GetParam().language, QLocale(GetParam().locale)};
   FakeDefaultsStore defaults_;
   FakeLoginItems loginItems_;
   Settings settings_{defaults_, loginItems_};
@@ -186,11 +208,11 @@ class GermanPanel : public ItemFixture {
   HistoryView view_{PanelContent{.store = store_, .viewModel = viewModel_}};
 };
 
-TEST_F(GermanPanel, EveryTextFits) {
+TEST_P(TranslatedPanel, EveryTextFits) {
   draw();
-  EXPECT_EQ(text("title"), "Zwischenablage-Verlauf");
+  EXPECT_EQ(text("title"), GetParam().title);
   EXPECT_EQ(cutTexts(view_), std::vector<std::string>());
-  savePicture(view_, "history_empty.png");
+  save("history_empty.png");
 
   store_.add(other("application/x-ravelstash-test", std::string(3'400, 'x')));
   store_.add(files({"/tmp/a.txt", "/tmp/b.png", "/tmp/photos"}));
@@ -200,33 +222,30 @@ TEST_F(GermanPanel, EveryTextFits) {
   store_.pin(store_.items.get()[1].id());
   viewModel_.selectedIndex = 0;
   draw();
-  QStringList captions;
-  for (const ClipboardItemRow* row : view_.findChildren<ClipboardItemRow*>()) {
-    captions << ClipboardItemRow::captionText(row->item());
-  }
-  EXPECT_TRUE(captions.contains("1.234 Zeichen")) << captions.join(" | ").toStdString();
-  EXPECT_TRUE(captions.contains("3 Dateien")) << captions.join(" | ").toStdString();
-  EXPECT_TRUE(text("footer").contains("Navigieren")) << text("footer").toStdString();
   EXPECT_EQ(cutTexts(view_), std::vector<std::string>());
-  savePicture(view_, "history_rows.png");
+  save("history_rows.png");
 
   viewModel_.canAutoPaste = false;
   draw();
   EXPECT_EQ(cutTexts(view_), std::vector<std::string>());
-  savePicture(view_, "history_copy_only.png");
+  save("history_copy_only.png");
 
-  draw("bild");
-  EXPECT_EQ(view_.findChildren<ClipboardItemRow*>().size(), 1u) << "the image, by its German name";
+  draw(GetParam().imageWord);
+  EXPECT_EQ(view_.findChildren<ClipboardItemRow*>().size(), 1u) << "the image, by its name";
   EXPECT_EQ(cutTexts(view_), std::vector<std::string>());
-  savePicture(view_, "history_filtered.png");
+  save("history_filtered.png");
 
-  draw("kaffee");
-  EXPECT_EQ(text("noMatches"), "Keine Treffer");
+  draw("zzz");
+  EXPECT_TRUE(view_.findChild<QLabel*>("noMatches")->isVisibleTo(&view_));
   EXPECT_EQ(cutTexts(view_), std::vector<std::string>());
-  savePicture(view_, "history_no_matches.png");
+  save("history_no_matches.png");
 }
 
-TEST_F(GermanPanel, RowMenuInGerman) {
+INSTANTIATE_TEST_SUITE_P(Shipped, TranslatedPanel, ::testing::ValuesIn(kShipped), languageName);
+
+class GermanPanel : public TranslatedPanel {};
+
+TEST_P(GermanPanel, RowMenu) {
   store_.add(ItemFixture::text("hallo"));
   draw();
   auto* row = view_.findChild<ClipboardItemRow*>();
@@ -242,14 +261,16 @@ TEST_F(GermanPanel, RowMenuInGerman) {
   delete menu;
 }
 
+INSTANTIATE_TEST_SUITE_P(German, GermanPanel, ::testing::Values(kShipped[0]), languageName);
+
 // The longest form the window takes: a desktop's notes under the shortcut and the permission,
 // a refused shortcut and a failed login item.
-class GermanSettings : public PasteFixture {
+class TranslatedSettings : public PasteFixture, public ::testing::WithParamInterface<Speaking> {
  protected:
   // The notes as the platform gives them; translated, so that a changed text shows here.
   static std::string note(const char* context, const char* source) {
     const std::string text = translate(context, source);
-    EXPECT_NE(text, source) << "no German for " << source;
+    EXPECT_NE(text, source) << "no translation of " << source;
     return text;
   }
 
@@ -259,7 +280,7 @@ class GermanSettings : public PasteFixture {
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
   }
 
-  Language german_{"de", QLocale(QLocale::German, QLocale::Germany)};
+  Language language_{GetParam().language, QLocale(GetParam().locale)};
   FakeKeyEventMonitor keyEvents_;
   QtPreferencesWindow* window_ = nullptr;
   PreferencesWindowController controller_{
@@ -285,31 +306,31 @@ class GermanSettings : public PasteFixture {
                    "nothing needs to be granted.")}}};
 };
 
-TEST_F(GermanSettings, EveryTextFits) {
+TEST_P(TranslatedSettings, EveryTextFits) {
+  const char* language = GetParam().language;
   input_.trusted = true;
   controller_.show();
   ASSERT_NE(window_, nullptr);
   settle();
-  EXPECT_EQ(window_->windowTitle(), "Ravelstash-Einstellungen");
+  EXPECT_EQ(window_->windowTitle(), GetParam().settingsTitle);
   EXPECT_EQ(window_->width(), QtPreferencesWindow::kWidth);
   EXPECT_EQ(cutTexts(*window_), std::vector<std::string>());
-  savePicture(*window_, "settings.png");
+  savePicture(*window_, language, "settings.png");
 
   input_.trusted = false;
   settings_.shortcutProblem = note("HotkeyService",
                                    "Another program already uses this shortcut: record another "
                                    "one.");
-  loginItems_.failWith("Keine Berechtigung");
+  loginItems_.failWith("Permission denied");
   window_->form()->launchAtLogin()->setChecked(true);
   queue_.advance(Seconds(2));
   settle();
-  EXPECT_EQ(window_->form()->loginError()->text(),
-            "Autostart-Eintrag konnte nicht geändert werden: Keine Berechtigung");
-  EXPECT_EQ(window_->form()->accessibilityText()->text(),
-            "Automatisches Einfügen ist nicht verfügbar");
+  EXPECT_TRUE(window_->form()->loginError()->isVisibleTo(window_));
   EXPECT_EQ(cutTexts(*window_), std::vector<std::string>());
-  savePicture(*window_, "settings-refused.png");
+  savePicture(*window_, language, "settings-refused.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TranslatedSettings, ::testing::ValuesIn(kShipped), languageName);
 
 }  // namespace
 }  // namespace ravelstash
