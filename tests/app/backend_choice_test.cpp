@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/translate.h"
+
 namespace ravelstash {
 namespace {
 
@@ -122,6 +124,28 @@ TEST(BackendChoice, RefusesWithOneSentenceWhereItCannotWatch) {
     EXPECT_EQ(choice.backend, std::nullopt);
     EXPECT_EQ(choice.refusal, c.refusal);
   }
+}
+
+// A translator that marks every text it knows, as a translation would change it.
+struct Marking : Translator {
+  std::optional<std::string> translate(const char*, const char* source, const char*,
+                                       int) const override {
+    return "<" + std::string(source) + ">";
+  }
+};
+
+TEST(BackendChoice, ARefusalIsLoggedInEnglishAndShownTranslated) {
+  const Marking marking;
+  setTranslator(&marking);
+  const BackendChoice choice =
+      chooseBackend(kNone, kX11Only, PreferenceSource::settingsFile, std::nullopt);
+  setTranslator(nullptr);
+  EXPECT_EQ(choice.refusal,
+            "X11 was chosen (\"backend\": \"x11\" in the settings file), but DISPLAY is not set, "
+            "so there is no X display to run on.");
+  EXPECT_EQ(choice.shownRefusal,
+            "<X11 was chosen< (\"backend\": \"x11\" in the settings file)>, but DISPLAY is not "
+            "set, so there is no X display to run on.>");
 }
 
 TEST(BackendChoice, PreferenceNamesAreExact) {
