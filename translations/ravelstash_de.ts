@@ -270,6 +270,10 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
         <source>Could not update login item: %1</source>
         <translation>Autostart-Eintrag konnte nicht geändert werden: %1</translation>
     </message>
+    <message>
+        <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
+        <translation>Angeheftete Einträge werden in einer Datei gespeichert, die nur Sie lesen können; Ausschalten löscht sie.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -626,6 +630,10 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     <message>
         <source>Open clipboard history: %1</source>
         <translation>Zwischenablage-Verlauf öffnen: %1</translation>
+    </message>
+    <message>
+        <source>Keep pinned entries when Ravelstash quits</source>
+        <translation>Angeheftete Einträge beim Beenden behalten</translation>
     </message>
 </context>
 </TS>

@@ -270,6 +270,10 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
         <source>Could not update login item: %1</source>
         <translation>No se pudo actualizar el inicio automático: %1</translation>
     </message>
+    <message>
+        <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
+        <translation>Las entradas fijadas se guardan en un archivo que solo usted puede leer; al desactivar esta opción, se elimina.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -626,6 +630,10 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     <message>
         <source>Open clipboard history: %1</source>
         <translation>Abrir el historial del portapapeles: %1</translation>
+    </message>
+    <message>
+        <source>Keep pinned entries when Ravelstash quits</source>
+        <translation>Conservar las entradas fijadas al salir de Ravelstash</translation>
     </message>
 </context>
 </TS>

@@ -270,6 +270,10 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
         <source>Could not update login item: %1</source>
         <translation>Impossible de mettre à jour le lancement à l&apos;ouverture de session&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
+        <translation>Les entrées épinglées sont enregistrées dans un fichier que vous seul pouvez lire&#xa0;; désactiver cette option le supprime.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -626,6 +630,10 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
     <message>
         <source>Open clipboard history: %1</source>
         <translation>Ouvrir l&apos;historique du presse-papiers&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Keep pinned entries when Ravelstash quits</source>
+        <translation>Garder les entrées épinglées quand Ravelstash se ferme</translation>
     </message>
 </context>
 </TS>

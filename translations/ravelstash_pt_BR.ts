@@ -270,6 +270,10 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
         <source>Could not update login item: %1</source>
         <translation>Não foi possível atualizar a inicialização automática: %1</translation>
     </message>
+    <message>
+        <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
+        <translation>Os itens fixados são salvos em um arquivo que só você pode ler; desativar esta opção o exclui.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -626,6 +630,10 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
     <message>
         <source>Open clipboard history: %1</source>
         <translation>Abrir o histórico da área de transferência: %1</translation>
+    </message>
+    <message>
+        <source>Keep pinned entries when Ravelstash quits</source>
+        <translation>Manter os itens fixados ao sair do Ravelstash</translation>
     </message>
 </context>
 </TS>

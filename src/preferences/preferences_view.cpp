@@ -97,7 +97,9 @@ void PreferencesView::setKeepClipboardContent(bool on) { settings_.keepClipboard
 
 std::string PreferencesView::keepPinnedEntriesCaption() const {
   // It is the one setting that puts clipboard content on disk: say where it goes and who reads it.
-  return "Pinned entries are saved in a file only you can read; turning this off deletes it.";
+  return translate("PreferencesView",
+                   "Pinned entries are saved in a file only you can read; turning this off "
+                   "deletes it.");
 }
 
 void PreferencesView::setKeepPinnedEntries(bool on) { settings_.keepPinnedEntries = on; }
