@@ -67,9 +67,7 @@ QImage imageOf(const Image& image) {
 // The thumbnail at `size`, clipped to its rounded corners with a faint edge, drawn at the
 // screen's density.
 QPixmap thumbnailPixmap(const Image& image, QSize size, double devicePixelRatio) {
-  QPixmap pixmap(size * devicePixelRatio);
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = PanelStyle::canvas(size, devicePixelRatio);
   QPainter painter(&pixmap);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   const QRectF bounds(QPointF(0, 0), QSizeF(size));
@@ -86,9 +84,7 @@ QPixmap thumbnailPixmap(const Image& image, QSize size, double devicePixelRatio)
 
 // A soft grey tile where a thumbnail is still being made, so that the row keeps its shape.
 QPixmap placeholderPixmap(QSize size, double devicePixelRatio) {
-  QPixmap pixmap(size * devicePixelRatio);
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = PanelStyle::canvas(size, devicePixelRatio);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
@@ -109,9 +105,7 @@ QIcon fileIcon(const ThemeIcon& icon) {
 
 // A dashed square around a question mark: content the program cannot show.
 QPixmap unknownSymbol(QColor color, double devicePixelRatio) {
-  QPixmap pixmap(QSize(kSymbolSize, kSymbolSize) * devicePixelRatio);
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = PanelStyle::canvas(QSize(kSymbolSize, kSymbolSize), devicePixelRatio);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   QPen pen(color, 1.5, Qt::DashLine);
@@ -126,9 +120,7 @@ QPixmap unknownSymbol(QColor color, double devicePixelRatio) {
 
 // A push pin, leaning as one stuck into a board, in `color`.
 QPixmap pinSymbol(QColor color, double devicePixelRatio) {
-  QPixmap pixmap(QSize(kPinSize, kPinSize) * devicePixelRatio);
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = PanelStyle::canvas(QSize(kPinSize, kPinSize), devicePixelRatio);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(kPinSize / 2.0, kPinSize / 2.0);

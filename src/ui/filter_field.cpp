@@ -36,9 +36,7 @@ void drawMagnifier(QPainter& painter, QRectF box, QColor color) {
 
 // A cross in a filled circle: clear.
 QIcon clearIcon(QColor circle, QColor cross, double devicePixelRatio) {
-  QPixmap pixmap(QSize(kClearSize, kClearSize) * devicePixelRatio);
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = PanelStyle::canvas(QSize(kClearSize, kClearSize), devicePixelRatio);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);

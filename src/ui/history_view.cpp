@@ -63,9 +63,7 @@ QWidget* divider(const QPalette& palette) {
 
 // A clipboard with a page on it, for the empty history.
 QPixmap clipboardSymbol(QColor color, double devicePixelRatio) {
-  QPixmap pixmap(QSize(kSymbolSize, kSymbolSize) * devicePixelRatio);
-  pixmap.setDevicePixelRatio(devicePixelRatio);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = PanelStyle::canvas(QSize(kSymbolSize, kSymbolSize), devicePixelRatio);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(color, 1.8));

@@ -106,4 +106,11 @@ QColor PanelStyle::separator(const QPalette& palette) {
   return withAlpha(palette.color(QPalette::WindowText), kSeparatorAlpha);
 }
 
+QPixmap PanelStyle::canvas(QSize size, double devicePixelRatio) {
+  QPixmap pixmap(size * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
 }  // namespace ravelstash

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
+#include <QSize>
 
 namespace ravelstash {
 
@@ -36,6 +38,10 @@ class PanelStyle {
   // The selected row's background.
   static QColor selectionBackground(const QPalette& palette);
   static QColor separator(const QPalette& palette);
+
+  // A transparent pixmap of `size` logical pixels with a device pixel for each screen pixel, to
+  // draw a symbol or thumbnail on that stays sharp at any scale.
+  static QPixmap canvas(QSize size, double devicePixelRatio);
 };
 
 }  // namespace ravelstash
