@@ -68,7 +68,6 @@ HistoryPanelController::HistoryPanelController(HistoryStore& store, Settings& se
   // callbacks may hold it directly.
   panel_ = services.makeWindow(
       PanelContent{
-          .store = store_,
           .viewModel = viewModel_,
           .onSelect = [this](const ClipboardItem& item) { select(item); },
           .onDelete = [this](const ClipboardItem& item) { deleteItem(item); },
@@ -350,7 +349,7 @@ void HistoryPanelController::clearAll() {
   later([this] { fitToContent(true); });
 }
 
-void HistoryPanelController::togglePin(const ClipboardItem& item) {
+void HistoryPanelController::togglePin(ClipboardItem item) {
   if (store_.isPinned(item.id())) {
     store_.unpin(item.id());
   } else {

@@ -90,7 +90,7 @@ class HistoryPanelController : public PanelWindowDelegate {
   // `delete` is a keyword.
   void deleteItem(ClipboardItem item);
   void clearAll();
-  void togglePin(const ClipboardItem& item);
+  void togglePin(ClipboardItem item);
 
   HistoryStore& store_;
   Settings& settings_;

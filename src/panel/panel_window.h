@@ -9,7 +9,6 @@
 namespace ravelstash {
 
 class ClipboardItem;
-class HistoryStore;
 class PanelViewModel;
 
 // Told by the window about focus changes.
@@ -24,7 +23,6 @@ class PanelWindowDelegate {
 // What the window shows and where the content's actions go. The references and callbacks
 // are valid for the window's whole life.
 struct PanelContent {
-  HistoryStore& store;
   PanelViewModel& viewModel;
   std::function<void(const ClipboardItem&)> onSelect;
   std::function<void(const ClipboardItem&)> onDelete;

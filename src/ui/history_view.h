@@ -36,11 +36,11 @@ class HistoryView : public QWidget {
   // Beyond this the list scrolls instead of growing the panel.
   static constexpr double kMaxListHeight = 440;
 
-  // Draws `content` and calls its callbacks; the store and view model must outlive the view.
+  // Draws `content` and calls its callbacks; the view model must outlive the view.
   explicit HistoryView(const PanelContent& content, QWidget* parent = nullptr);
   ~HistoryView() override;
 
-  // Redraws from the store and the view model now. Changes are otherwise drawn on a later turn
+  // Redraws from the view model now. Changes are otherwise drawn on a later turn
   // of the event loop, because they are announced before they are stored.
   void refresh();
 

@@ -109,7 +109,6 @@ class HistoryViewTest : public ItemFixture {
   Cancellables listing_;
   std::vector<std::string> calls_;
   HistoryView view_{PanelContent{
-      .store = store_,
       .viewModel = viewModel_,
       .onSelect =
           [this](const ClipboardItem& item) { calls_.push_back("select " + previewOf(item)); },
@@ -163,7 +162,7 @@ TEST_F(HistoryViewTest, ListTakesItsMeasuredHeightAndTheViewFitsAroundIt) {
   store_.add(image(1920, 1080));
   EXPECT_EQ(view_.listHeight(), 1) << "drawn on a later turn, once the values are stored";
   const int emptyFitting =
-      HistoryView(PanelContent{store_, viewModel_, {}, {}, {}, {}, {}, {}}).sizeHint().height();
+      HistoryView(PanelContent{viewModel_, {}, {}, {}, {}, {}, {}}).sizeHint().height();
   settle();
 
   int expected = 2 * 6;

@@ -17,9 +17,8 @@ class QtPanelWindowTest : public PanelFixture {
   NoDelegate delegate_;
   // The fixture's controller lists the entries in this view model.
   QtPanelWindow window_{
-      PanelContent{store_, panel_->viewModel(), [](const ClipboardItem&) {},
-                   [](const ClipboardItem&) {}, [] {}, [](const ClipboardItem&) {},
-                   [](const ClipboardItem&) {}, [] {}},
+      PanelContent{panel_->viewModel(), [](const ClipboardItem&) {}, [](const ClipboardItem&) {},
+                   [] {}, [](const ClipboardItem&) {}, [](const ClipboardItem&) {}, [] {}},
       delegate_, false};
 };
 

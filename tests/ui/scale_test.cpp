@@ -35,7 +35,7 @@ TEST_F(ScaleTest, ThePanelIsDrawnAtTheScreensDensityWithNothingCutOff) {
   decoders_.displayScale = qApp->devicePixelRatio();  // as the program sets it at start
 
   PanelViewModel model;
-  HistoryView view(PanelContent{store_, model, {}, {}, {}, {}, {}, {}});
+  HistoryView view(PanelContent{model, {}, {}, {}, {}, {}, {}});
   const auto png = fixtures::png(1600, 900);
   store_.add(item("application/x-ravelstash-test", "opaque"));
   store_.add(item("text/uri-list", "file:///home/user/Documents/quarterly-report.pdf\r\n"));

@@ -205,7 +205,7 @@ class TranslatedPanel : public ItemFixture, public ::testing::WithParamInterface
   Settings settings_{defaults_, loginItems_};
   HistoryStore store_{settings_};
   PanelViewModel viewModel_;
-  HistoryView view_{PanelContent{.store = store_, .viewModel = viewModel_}};
+  HistoryView view_{PanelContent{.viewModel = viewModel_}};
 };
 
 TEST_P(TranslatedPanel, EveryTextFits) {
