@@ -6,8 +6,10 @@ Usage: screen_reader_test.py PROGRAM BUS_CONFIG
 Runs the program on a private Xvfb with openbox, a session bus of its own and the AT-SPI
 accessibility bus on it, then reads the panel's rows and the settings window's controls.
 """
+import atexit
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -20,6 +22,21 @@ WAIT = 20  # seconds; only bounds a failure
 
 HOME = tempfile.mkdtemp(prefix="rs-a11y-")
 PROCESSES = []
+
+
+@atexit.register
+def end_session():
+    """Ends every process started here with all it started (the bus launcher's buses), also
+    when the test stops early."""
+    for process in reversed(PROCESSES):
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(5)
+        except ProcessLookupError:
+            pass
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+    shutil.rmtree(HOME, ignore_errors=True)
 
 
 def start(command, **kwargs):
@@ -211,15 +228,4 @@ class ScreenReaderTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    try:
-        result = unittest.main(exit=False, verbosity=2).result
-    finally:
-        for process in reversed(PROCESSES):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-        shutil.rmtree(HOME, ignore_errors=True)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    unittest.main(verbosity=2)

@@ -113,7 +113,8 @@ class ContrastTest : public PasteFixture {
     return *capture({{{type, data}}});
   }
 
-  void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+  void TearDown() override { QApplication::setPalette(original_); }
+  const QPalette original_ = QApplication::palette();
 };
 
 TEST_F(ContrastTest, ThePanelsTextsReadOnTheWindowAndOnTheHighlight) {
@@ -122,7 +123,7 @@ TEST_F(ContrastTest, ThePanelsTextsReadOnTheWindowAndOnTheHighlight) {
     QApplication::setPalette(palette);
     HistoryStore store(settings_);
     PanelViewModel model;
-    HistoryView view(PanelContent{store, model, {}, {}, {}, {}, {}, {}});
+    HistoryView view(PanelContent{model, {}, {}, {}, {}, {}, {}});
     const auto png = fixtures::png(64, 48);
     store.add(item("text/uri-list", "file:///home/user/report.pdf\r\n"));
     store.add(item("image/png", std::string(png.begin(), png.end())));
