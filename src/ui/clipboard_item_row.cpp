@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -163,10 +162,14 @@ ClipboardItemRow::ClipboardItemRow(ClipboardItem item, std::int64_t index, bool 
   digit_->setObjectName("digit");
   QFont digitFont = PanelStyle::font(kDigitSize, QFont::Medium);
   digit_->setFont(digitFont);
-  // Monospaced digits: every row's digit takes the width of the widest one.
-  const QFontMetrics metrics(digitFont);
+  // Monospaced digits: every row's digit takes the width of the widest one, as the label needs
+  // it to draw it whole. A digit's advance can be a pixel short of that (its bearings, rounding
+  // at fractional scales), which cuts it.
   int widest = 0;
-  for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QChar(d)));
+  for (char d = '0'; d <= '9'; ++d) {
+    digit_->setText(QString(QChar(d)));
+    widest = std::max(widest, digit_->sizeHint().width());
+  }
   digit_->setFixedWidth(widest);
   digit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   pin_ = new QLabel(this);

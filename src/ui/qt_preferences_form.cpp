@@ -89,13 +89,15 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   maxItems_->setRange(static_cast<int>(PreferencesView::kMinItems),
                       static_cast<int>(PreferencesView::kMaxItems));
   maxItems_->setAlignment(Qt::AlignRight);
-  maxItems_->setFixedWidth(kShortcutButtonMinWidth);
+  // As wide as the shortcut button, or as the widest value needs in the font in use.
+  maxItems_->setMinimumWidth(kShortcutButtonMinWidth);
   connect(maxItems_, &QSpinBox::valueChanged, this, [this](int value) {
     if (!refreshing_) view_.stepMaxItems(value - static_cast<int>(view_.settings().maxItems.get()));
   });
   historyColumn->addLayout(labelledRow(tr("Maximum items"), maxItems_, history));
   maxItemSize_ = new QComboBox(history);
-  maxItemSize_->setFixedWidth(kShortcutButtonMinWidth);
+  maxItemSize_->setMinimumWidth(kShortcutButtonMinWidth);
+  maxItemSize_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   connect(maxItemSize_, &QComboBox::activated, this, [this](int index) {
     view_.setMaxItemSizeMB(maxItemSize_->itemData(index).toLongLong());
   });

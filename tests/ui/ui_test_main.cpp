@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLocale>
+#include <cstdio>
 
 #include "support/session_bus.h"
 #include "support/temp_dir.h"
@@ -22,7 +24,16 @@ int main(int argc, char** argv) {
   // a bus of their own.
   ravelstash::testing::useNoSessionBus();
 
+  // What fits and what reads depends on the font: the same one on every machine, whatever else
+  // it has installed.
+  qputenv("FONTCONFIG_FILE", RS_TEST_FONTCONFIG);
+
   QApplication app(argc, argv);
+  if (const QString family = QFontInfo(QApplication::font()).family(); family != "DejaVu Sans") {
+    std::fprintf(stderr, "The widget tests render with DejaVu Sans (fonts-dejavu-core), not %s\n",
+                 qPrintable(family));
+    return 1;
+  }
   // English as written, numbers as in the US, whatever the machine's locale; the translation
   // tests choose their own.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
