@@ -14,11 +14,36 @@ constexpr quint32 kX11KeycodeOffset = 8;
 // Caps Lock in the X key-event state, which Qt does not report among its modifiers.
 constexpr quint32 kX11LockMask = 0x2;
 
-// Stored codes of the modifier keys, right Command (54) to Fn (63). Pressing one alone changes
-// the modifier flags; it is no key press of its own, or a recorder would take Ctrl for a
-// shortcut.
+// Stored codes of the modifier keys' places, right Command (54) to Fn (63).
 constexpr std::uint16_t kFirstModifierKey = 54;
 constexpr std::uint16_t kLastModifierKey = 63;
+
+// Whether the key, as the keymap in force means it, only changes the modifier flags. Pressing
+// one alone is no key press of its own, or a recorder would take Ctrl for a shortcut. Judged by
+// meaning, not place: keymap options move modifiers (`ctrl:swapcaps`) and give their keys other
+// meanings (`caps:escape`).
+bool isModifier(int key, std::uint16_t place) {
+  switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+      return true;
+    case 0:
+    case Qt::Key_unknown:
+      // A key the keymap gives no meaning Qt names: what its place says.
+      return place >= kFirstModifierKey && place <= kLastModifierKey;
+    default:
+      return false;
+  }
+}
 
 std::uint32_t modifierFlags(const QKeyEvent& event) {
   using namespace modifier_flags;
@@ -103,9 +128,7 @@ std::optional<KeyEvent> QtKeyEventMonitor::convert(const QKeyEvent& event) {
   const quint32 scanCode = event.nativeScanCode();
   if (scanCode < kX11KeycodeOffset) return std::nullopt;
   const auto keyCode = virtualFromEvdev(static_cast<std::uint16_t>(scanCode - kX11KeycodeOffset));
-  if (!keyCode || (*keyCode >= kFirstModifierKey && *keyCode <= kLastModifierKey)) {
-    return std::nullopt;
-  }
+  if (!keyCode || isModifier(event.key(), *keyCode)) return std::nullopt;
   return KeyEvent{*keyCode, modifierFlags(event), characters(event), namedKey(event.key())};
 }
 

@@ -1,6 +1,7 @@
 // The whole program on a private X server: started, used from other processes, ended.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -241,6 +242,25 @@ TEST_F(ChoosingTest, PanelKeysDoWhatTheKeymapSays) {
   ASSERT_EQ(run("xdotool key Down Escape"), 0);
   EXPECT_TRUE(panelCloses());
   EXPECT_EQ(readClipboard(), "older") << "Escape chose nothing";
+}
+
+// A keymap option that gives a key another meaning, as `caps:escape` makes Caps Lock an Escape,
+// set while the program runs: the panel acts on the meaning, whichever key sends it.
+TEST_F(ChoosingTest, CapsLockThatAKeymapOptionMakesEscapeClosesThePanel) {
+  ChildProcess program = startProgram();
+  copy(program, {"older", "newest"});
+  ASSERT_EQ(run("setxkbmap -option caps:escape"), 0);
+  openPanel();
+  ASSERT_EQ(run("xdotool key Down"), 0);
+  // The Caps Lock key itself, by its place: xdotool would find Escape's key for Escape.
+  constexpr xcb_keycode_t kCapsLockKey = 66;
+  xcb_connection_t* c = client->get();
+  xcb_test_fake_input(c, XCB_KEY_PRESS, kCapsLockKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(c, XCB_KEY_RELEASE, kCapsLockKey, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  EXPECT_TRUE(panelCloses());
+  EXPECT_EQ(readClipboard(), "newest");
+  EXPECT_FALSE(containsLine(program, "Pasting with")) << program.output();
 }
 
 TEST_F(ChoosingTest, DigitPicksItsRow) {

@@ -59,6 +59,13 @@ TEST(QtKeyEventMonitor, KeyPressesBecomeStoredCodesFlagsAndCharacters) {
       {"right Alt alone", Press{Qt::Key_AltGr, Qt::NoModifier, 108, ""}, std::nullopt},
       {"Super alone", Press{Qt::Key_Super_L, Qt::MetaModifier, 133, ""}, std::nullopt},
       {"Caps Lock alone", Press{Qt::Key_CapsLock, Qt::NoModifier, 66, ""}, std::nullopt},
+      {"a modifier's key that the keymap leaves unnamed", Press{0, Qt::NoModifier, 66, ""},
+       std::nullopt},
+      // Keymap options: what a key means counts, not where it sits.
+      {"caps:escape", Press{Qt::Key_Escape, Qt::NoModifier, 66, "\x1b"}, KeyEvent{57, 0, "", 53}},
+      {"ctrl:swapcaps, Caps Lock's key", Press{Qt::Key_Control, Qt::ControlModifier, 66, ""},
+       std::nullopt},
+      {"ctrl:swapcaps, Ctrl's key", Press{Qt::Key_CapsLock, Qt::NoModifier, 37, ""}, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
