@@ -80,7 +80,7 @@ const INTERFACE_XML = `
       <arg direction="out" type="i" name="y"/>
     </method>
     <method name="PlaceWindow">
-      <arg direction="in" type="s" name="title"/>
+      <arg direction="in" type="s" name="appId"/>
       <arg direction="in" type="i" name="x"/>
       <arg direction="in" type="i" name="y"/>
     </method>
@@ -175,7 +175,7 @@ var RavelstashService = class {
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
 
         this._shortcutBound = false;
-        this._placement = null;  // {title, x, y}: where Ravelstash wants its panel
+        this._placement = null;  // {appId, x, y}: where Ravelstash wants its panel
         this._statusButton = null;
         this._windowCreatedId = global.display.connect('window-created',
             (_display, window) => this._onWindowCreated(window));
@@ -516,11 +516,12 @@ var RavelstashService = class {
         });
     }
 
-    // Ravelstash's window called `title` goes to (x, y), now if shown and whenever it is shown
-    // again, and gets the keyboard when it appears: a Wayland client can do neither itself.
-    PlaceWindowAsync([title, x, y], invocation) {
+    // Ravelstash's window of app id `appId` goes to (x, y), now if shown and whenever it is
+    // shown again, and gets the keyboard when it appears: a Wayland client can do neither itself.
+    // By app id, not title: the title is in the user's language.
+    PlaceWindowAsync([appId, x, y], invocation) {
         this._checkCaller(invocation, () => {
-            this._placement = {title, x, y};
+            this._placement = {appId, x, y};
             for (const actor of global.get_window_actors()) {
                 const window = actor.get_meta_window();
                 if (this._isPlaced(window))
@@ -532,13 +533,13 @@ var RavelstashService = class {
 
     _isPlaced(window) {
         return this._placement !== null && this._watcherPid !== 0 &&
-            window.get_pid() === this._watcherPid && window.get_title() === this._placement.title;
+            window.get_pid() === this._watcherPid && window.get_wm_class() === this._placement.appId;
     }
 
     _onWindowCreated(window) {
         if (this._watcherPid === 0 || window.get_pid() !== this._watcherPid)
             return;
-        // Its title is known, and Mutter has placed it, once it is shown.
+        // Its app id is known, and Mutter has placed it, once it is shown.
         const id = window.connect('shown', () => {
             window.disconnect(id);
             if (!this._isPlaced(window))

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "app/gnome_status_item.h"
+#include "panel/history_panel_controller.h"
+#include "panel/panel_window.h"
 #include "platform/gnome/gnome_hotkey_service.h"
 #include "platform/gnome/gnome_input.h"
 #include "platform/gnome/gnome_pasteboard.h"
 #include "platform/gnome/gnome_screens.h"
-#include "panel/history_panel_controller.h"
-#include "panel/panel_window.h"
 #include "platform/linux/kwin_panel_placement.h"
 #include "platform/linux/portal_hotkey_service.h"
 #include "platform/log.h"
@@ -75,8 +75,8 @@ std::unique_ptr<HotkeyService> makeHotkeyService(KeyboardLayout& layout) {
 void placePanelAtPointerInSway() {
   auto ipc = SwayIpc::fromEnvironment();
   if (!ipc) return;
-  const std::string rule = "for_window [pid=" + std::to_string(getpid()) + " title=\"^" +
-                           PanelWindow::kTitle + "$\"] move position cursor";
+  const std::string rule = "for_window [pid=" + std::to_string(getpid()) + " app_id=\"^" +
+                           PanelWindow::kWindowId + "$\"] move position cursor";
   if (const auto error = ipc->run(rule)) {
     kLog.error("sway did not take the rule that places the panel at the pointer: " + *error);
   }
@@ -109,9 +109,9 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
       new WaylandBackend(connection, std::move(pasteboard), std::move(lost)));
   backend->hotkeys_ = makeHotkeyService(*backend->layout_);
   if (onKWin()) {
-    backend->kwinPlacement_ = KWinPanelPlacement::load(
-        QDBusConnection::sessionBus(), PanelWindow::kTitle,
-        static_cast<int>(HistoryPanelController::kPointerGap));
+    backend->kwinPlacement_ =
+        KWinPanelPlacement::load(QDBusConnection::sessionBus(), PanelWindow::kWindowId,
+                                 static_cast<int>(HistoryPanelController::kPointerGap));
   }
   // A connection of its own: a compositor that refuses the virtual keyboard ends the
   // connection that asked for it.

@@ -45,8 +45,9 @@ class PanelWindow {
  public:
   // Every row is laid out for this width.
   static constexpr double kWidth = 380;
-  // The window's title, by which the desktops' window rules find it.
-  static constexpr const char* kTitle = "Clipboard History";
+  // What the desktops' window rules find the panel by, in every language: its window's Wayland
+  // app id and X11 window role. Its title is in the user's language.
+  static constexpr const char* kWindowId = "ravelstash-panel";
   // Until the content has been measured.
   static constexpr double kInitialHeight = 200;
 

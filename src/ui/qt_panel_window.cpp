@@ -38,7 +38,9 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
       placeWindow_(std::move(placeWindow)) {
   Accessibility::install();
   Accessibility::setRole(this, QAccessible::Window);
-  setWindowTitle(kTitle);
+  // The words of the panel's heading, which screen readers announce as the window's name.
+  setWindowTitle(HistoryView::tr("Clipboard History"));
+  setWindowRole(QString::fromLatin1(kWindowId));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   // The controller sizes the window to the content it measures; a minimum left over from the
@@ -75,8 +77,7 @@ void QtPanelWindow::setFrameOrigin(Point bottomLeft) {
       {bottomLeft.x, bottomLeft.y, double(width()), double(height())}, primaryGeometry());
   move(target.topLeft());
   if (placeWindow_) {
-    placeWindow_(windowTitle().toStdString(),
-                 {bottomLeft.x, bottomLeft.y, double(width()), double(height())});
+    placeWindow_(kWindowId, {bottomLeft.x, bottomLeft.y, double(width()), double(height())});
   }
 }
 
@@ -89,9 +90,22 @@ void QtPanelWindow::invalidateShadow() { update(); }
 void QtPanelWindow::makeKeyAndOrderFront() {
   if (floatOnAllDesktops_ && !QWidget::isVisible()) floatOnAllDesktops_(winId());
   view();
-  show();
+  showWithItsOwnAppId();
   raise();
   activateWindow();
+}
+
+void QtPanelWindow::showWithItsOwnAppId() {
+  if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+    show();
+    return;
+  }
+  // A Wayland window has no role; Qt gives each window the application's desktop file name as
+  // its app id when it is shown, so the panel's is set for the moment of showing it.
+  const QString application = QGuiApplication::desktopFileName();
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kWindowId));
+  show();
+  QGuiApplication::setDesktopFileName(application);
 }
 
 void QtPanelWindow::orderOut() { hide(); }

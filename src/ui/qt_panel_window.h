@@ -17,7 +17,7 @@ class QtPanelWindow : public QWidget, public PanelWindow {
   // `compositing`: a compositor draws the rounded corners see-through; without one the window
   // is cut to its rounded shape. `floatOnAllDesktops`, if set, is given the native window before
   // each show, to put it on every desktop and out of the taskbar. `placeWindow`, if set, is
-  // given the window's title and frame at each move, where a window cannot move itself.
+  // given the window's id (kWindowId) and frame at each move, where a window cannot move itself.
   QtPanelWindow(const PanelContent& content, PanelWindowDelegate& delegate, bool compositing,
                 std::function<void(std::uint64_t)> floatOnAllDesktops = {},
                 std::function<void(const std::string&, Rect)> placeWindow = {});
@@ -44,6 +44,7 @@ class QtPanelWindow : public QWidget, public PanelWindow {
 
  private:
   void applyShape();
+  void showWithItsOwnAppId();
 
   PanelContent content_;
   PanelWindowDelegate* delegate_;

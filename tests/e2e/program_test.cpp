@@ -263,6 +263,21 @@ TEST_F(ChoosingTest, CapsLockThatAKeymapOptionMakesEscapeClosesThePanel) {
   EXPECT_FALSE(containsLine(program, "Pasting with")) << program.output();
 }
 
+// The panel's title is in the user's language, which screen readers announce; its role, by which
+// window rules find it, is the same in every language.
+TEST_F(ChoosingTest, PanelTitleIsInTheUsersLanguageAndItsRoleInNone) {
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  ChildProcess program = startProgram();
+  copy(program, {"eins"});
+  ASSERT_EQ(run("xdotool key ctrl+super+v"), 0);
+  ASSERT_TRUE(waitUntil([] { return visibleWindow("Zwischenablage-Verlauf"); }));
+  ChildProcess role({"sh", "-c",
+                     "xprop -id $(xdotool search --onlyvisible --name '^Zwischenablage-Verlauf$') "
+                     "WM_WINDOW_ROLE"});
+  waitUntil([&] { return !role.readAvailable(); });
+  EXPECT_EQ(role.output(), "WM_WINDOW_ROLE(STRING) = \"ravelstash-panel\"\n");
+}
+
 TEST_F(ChoosingTest, DigitPicksItsRow) {
   ChildProcess program = startProgram();
   copy(program, {"oldest", "middle", "newest"});

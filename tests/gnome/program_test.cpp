@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/program_helpers.h"
@@ -122,10 +122,9 @@ void screenshot(const WindowRect& rect, const std::string& name) {
   const int left = std::max(0, rect.x - kMargin);
   const int top = std::max(0, rect.y - kMargin);
   EXPECT_EQ(testHands("Screenshot", std::to_string(left) + " " + std::to_string(top) + " " +
-                                        std::to_string(rect.x + rect.width + kMargin - left) +
-                                        " " +
-                                        std::to_string(rect.y + rect.height + kMargin - top) +
-                                        " " + RS_SCREENSHOT_DIR "/" + name),
+                                        std::to_string(rect.x + rect.width + kMargin - left) + " " +
+                                        std::to_string(rect.y + rect.height + kMargin - top) + " " +
+                                        RS_SCREENSHOT_DIR "/" + name),
             "()\n");
 }
 
@@ -351,8 +350,9 @@ TEST_F(GnomeProgramTest, ShortcutTheShellUsesIsRefusedAndARecordedOneReplacesIt)
   std::ofstream(dir_.path() / "config/ravelstash/settings.json")
       << R"({"hotkeyKeyCode": 46, "hotkeyModifiers": 4096})";
   ChildProcess& program = startProgram();
-  EXPECT_TRUE(waitFor(program, "GNOME Shell already uses the shortcut for \"Keybinding to toggle "
-                               "the visibility of the notification list\""))
+  EXPECT_TRUE(waitFor(program,
+                      "GNOME Shell already uses the shortcut for \"Keybinding to toggle "
+                      "the visibility of the notification list\""))
       << program.output();
   openSettings();
   const WindowRect settings = windowRect(kSettings);
@@ -393,14 +393,17 @@ TEST_F(GnomeProgramTest, TopBarMenuWorksWhileTheProgramRuns) {
   ASSERT_TRUE(waitUntil([] { return statusMenu().first; }));
   const std::string open = testHands("OpenStatusMenu", "");
   WindowRect menu;
-  ASSERT_EQ(std::sscanf(open.c_str(), "(%d, %d, %d, %d)", &menu.x, &menu.y, &menu.width,
-                        &menu.height),
-            4)
+  ASSERT_EQ(
+      std::sscanf(open.c_str(), "(%d, %d, %d, %d)", &menu.x, &menu.y, &menu.width, &menu.height), 4)
       << open;
   // Opening it names the shortcut as the keyboard types it now.
-  const std::vector<std::string> items{
-      "Show Clipboard History (Ctrl+Super+V)", "", "Clear History", "", "Settings\u2026", "",
-      "Quit Ravelstash"};
+  const std::vector<std::string> items{"Show Clipboard History (Ctrl+Super+V)",
+                                       "",
+                                       "Clear History",
+                                       "",
+                                       "Settings\u2026",
+                                       "",
+                                       "Quit Ravelstash"};
   EXPECT_TRUE(waitUntil([&] { return statusMenu().second == items; }))
       << testHands("StatusMenu", "");
   screenshot(menu, "top-bar-menu.png");
@@ -432,8 +435,8 @@ TEST_F(GnomeProgramTest, ExtensionTypesAndBindsForNoOtherProgram) {
   const std::string call =
       "gdbus call --session --dest io.github.ravelstash.Shell --object-path "
       "/io/github/ravelstash/Shell --method io.github.ravelstash.Shell1.";
-  for (const std::string method : {"KeyStroke 47 '[29]'", "BindShortcut 43 12",
-                                    "PlaceWindow 'Clipboard History' 0 0"}) {
+  for (const std::string method :
+       {"KeyStroke 47 '[29]'", "BindShortcut 43 12", "PlaceWindow 'ravelstash-panel' 0 0"}) {
     EXPECT_NE(outputOf(call + method).find("Only Ravelstash may use its GNOME Shell extension"),
               std::string::npos)
         << method;

@@ -18,9 +18,9 @@ std::optional<std::size_t> GnomeScreens::load(std::vector<Screen>& screens) {
   primaryLeft_ = primary.x;
   primaryBottom_ = primary.y + primary.height;
   for (const ShellExtensionClient::Monitor& monitor : answer->monitors) {
-    screens.push_back({fromShell(monitor.x, monitor.y, monitor.width, monitor.height),
-                       fromShell(monitor.workX, monitor.workY, monitor.workWidth,
-                                 monitor.workHeight)});
+    screens.push_back(
+        {fromShell(monitor.x, monitor.y, monitor.width, monitor.height),
+         fromShell(monitor.workX, monitor.workY, monitor.workWidth, monitor.workHeight)});
   }
   return answer->primary;
 }
@@ -48,10 +48,10 @@ Point GnomeScreens::mouseLocation() {
           static_cast<double>(primaryBottom_ - pointer->y)};
 }
 
-void GnomeScreens::placeWindow(const std::string& title, Rect frame) {
+void GnomeScreens::placeWindow(const std::string& appId, Rect frame) {
   const int x = static_cast<int>(std::lround(frame.x)) + primaryLeft_;
   const int y = primaryBottom_ - static_cast<int>(std::lround(frame.y + frame.height));
-  client_.placeWindow(title, x, y);
+  client_.placeWindow(appId, x, y);
 }
 
 }  // namespace ravelstash

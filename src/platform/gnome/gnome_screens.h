@@ -23,9 +23,9 @@ class GnomeScreens : public Screens {
   std::optional<Screen> mainScreen() override;
   Point mouseLocation() override;
 
-  // Moves this program's window `title` so that its frame is `frame` (as the screens above
-  // count), now or when it is next shown, and gives it the keyboard when it appears.
-  void placeWindow(const std::string& title, Rect frame);
+  // Moves this program's window of app id `appId` so that its frame is `frame` (as the screens
+  // above count), now or when it is next shown, and gives it the keyboard when it appears.
+  void placeWindow(const std::string& appId, Rect frame);
 
  private:
   // The shell's coordinates (top left of the whole desktop) and ours (bottom left of the

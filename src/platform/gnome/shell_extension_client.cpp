@@ -276,9 +276,9 @@ std::optional<ShellExtensionClient::PointerPosition> ShellExtensionClient::point
   return PointerPosition{arguments[0].toInt(), arguments[1].toInt()};
 }
 
-void ShellExtensionClient::placeWindow(const std::string& title, int x, int y) {
+void ShellExtensionClient::placeWindow(const std::string& appId, int x, int y) {
   QDBusMessage message = call(QStringLiteral("PlaceWindow"));
-  message << QString::fromStdString(title) << x << y;
+  message << QString::fromStdString(appId) << x << y;
   bus_.send(message);
 }
 

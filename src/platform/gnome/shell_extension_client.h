@@ -96,9 +96,9 @@ class ShellExtensionClient : public QObject {
     int x = 0, y = 0;
   };
   std::optional<PointerPosition> pointer();
-  // This program's window `title` goes to (x, y) now and whenever it is shown, and takes the
-  // keyboard when it appears. Returns without waiting.
-  void placeWindow(const std::string& title, int x, int y);
+  // This program's window of app id `appId` goes to (x, y) now and whenever it is shown, and
+  // takes the keyboard when it appears. Returns without waiting.
+  void placeWindow(const std::string& appId, int x, int y);
 
   // The status menu in the shell's top bar, with the theme's `icon`; an empty label is a
   // separator. No items: no menu. Returns without waiting.

@@ -24,13 +24,17 @@ constexpr int kAnswerTimeoutMs = 3000;
 // Both generations of KWin's scripting API: Plasma 6 names windows what 5 called clients.
 // Unknown ones print a line in KWin's log and place nothing, rather than misplace the panel.
 constexpr const char* kScript = R"JS(
-const wanted = { title: TITLE, pid: PID, gap: GAP };
+const wanted = { appId: APP_ID, pid: PID, gap: GAP };
+// Plasma 5 gives a window's class as bytes, Plasma 6 as text.
+function text(value) {
+    return typeof value === "string" ? value : String.fromCharCode.apply(null, new Uint8Array(value));
+}
 const added = workspace.windowAdded || workspace.clientAdded;
 if (!added) {
     print("Ravelstash: this KWin's scripting API is unknown; the panel is not placed");
 } else {
     added.connect(function (window) {
-        if (window.pid !== wanted.pid || window.caption !== wanted.title)
+        if (window.pid !== wanted.pid || text(window.resourceClass) !== wanted.appId)
             return;
         const pointer = workspace.cursorPos;
         const area = workspace.clientArea(KWin.PlacementArea, window);
@@ -69,20 +73,20 @@ std::filesystem::path scriptFolder() {
 
 }  // namespace
 
-QString KWinPanelPlacement::script(const std::string& title, long pid, int gap) {
-  // The title as a JSON string is a JavaScript string, whatever it holds.
-  const QString quoted = QString::fromUtf8(
-      QJsonDocument::fromVariant(QVariantList{QString::fromStdString(title)})
-          .toJson(QJsonDocument::Compact));
+QString KWinPanelPlacement::script(const std::string& appId, long pid, int gap) {
+  // The app id as a JSON string is a JavaScript string, whatever it holds.
+  const QString quoted =
+      QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{QString::fromStdString(appId)})
+                            .toJson(QJsonDocument::Compact));
   QString text = QString::fromLatin1(kScript);
-  text.replace(QStringLiteral("TITLE"), quoted.mid(1, quoted.size() - 2));
+  text.replace(QStringLiteral("APP_ID"), quoted.mid(1, quoted.size() - 2));
   text.replace(QStringLiteral("PID"), QString::number(pid));
   text.replace(QStringLiteral("GAP"), QString::number(gap));
   return text;
 }
 
 std::unique_ptr<KWinPanelPlacement> KWinPanelPlacement::load(const QDBusConnection& bus,
-                                                             const std::string& title, int gap) {
+                                                             const std::string& appId, int gap) {
   if (!bus.isConnected()) return nullptr;
   const std::filesystem::path folder = scriptFolder();
   if (folder.empty()) {
@@ -95,7 +99,7 @@ std::unique_ptr<KWinPanelPlacement> KWinPanelPlacement::load(const QDBusConnecti
   const std::string file = (folder / ("panel-placement-" + std::to_string(getpid()) + ".js"));
   {
     std::ofstream out(file, std::ios::trunc);
-    out << script(title, getpid(), gap).toStdString();
+    out << script(appId, getpid(), gap).toStdString();
     if (!out) {
       kLog.error("Could not write the script that places the panel; KWin places it");
       return nullptr;
@@ -113,8 +117,7 @@ std::unique_ptr<KWinPanelPlacement> KWinPanelPlacement::load(const QDBusConnecti
     kLog.info("KWin took no script to place the panel; it places the panel itself");
     return nullptr;
   }
-  std::unique_ptr<KWinPanelPlacement> placement(
-      new KWinPanelPlacement(bus, pluginName, file));
+  std::unique_ptr<KWinPanelPlacement> placement(new KWinPanelPlacement(bus, pluginName, file));
   const int id = loaded.arguments()[0].toInt();
   // Plasma 5 exports the script at /ID, Plasma 6 at /Scripting/ScriptID.
   for (const QString& path :

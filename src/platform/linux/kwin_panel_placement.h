@@ -12,17 +12,18 @@ namespace ravelstash {
 
 class KWinPanelPlacement {
  public:
-  // Loads and runs the script for this process's window `title`, its corner `gap` pixels from the
-  // pointer. Null, with the reason in the log, where KWin does not answer or takes no script.
+  // Loads and runs the script for this process's window of app id `appId`, its corner `gap`
+  // pixels from the pointer. Null, with the reason in the log, where KWin does not answer or takes
+  // no script.
   static std::unique_ptr<KWinPanelPlacement> load(const QDBusConnection& bus,
-                                                  const std::string& title, int gap);
+                                                  const std::string& appId, int gap);
   // Unloads the script.
   ~KWinPanelPlacement();
   KWinPanelPlacement(const KWinPanelPlacement&) = delete;
   KWinPanelPlacement& operator=(const KWinPanelPlacement&) = delete;
 
-  // The script's text, for the window `title` of process `pid`.
-  static QString script(const std::string& title, long pid, int gap);
+  // The script's text, for the window of app id `appId` of process `pid`.
+  static QString script(const std::string& appId, long pid, int gap);
 
  private:
   KWinPanelPlacement(const QDBusConnection& bus, QString pluginName, std::string file);

@@ -284,6 +284,22 @@ TEST_F(WaylandProgramTest, PanelKeysDoWhatTheKeyboardsKeymapSays) {
   EXPECT_EQ(count(program.output(), "Pasting with"), 1u) << program.output();
 }
 
+// The panel's title is in the user's language; sway's rule finds the panel by its app id still.
+TEST_F(WaylandProgramTest, PanelInGermanIsPlacedAtThePointerByItsAppId) {
+  startProgram("LC_ALL=de_DE.UTF-8");
+  copy("text/plain;charset=utf-8", "eins");
+  ASSERT_EQ(run("swaymsg 'seat - cursor set 300 300' >/dev/null"), 0);
+  ASSERT_EQ(run(kProgram + " --toggle"), 0);
+  constexpr std::string_view kGermanPanel = "Zwischenablage-Verlauf";
+  ASSERT_TRUE(waitUntil([&] { return windowShown(kGermanPanel); }));
+  EXPECT_TRUE(windowRect(kGermanPanel).starts_with("110 ")) << windowRect(kGermanPanel);
+  EXPECT_EQ(outputOf("swaymsg -t get_tree | jq -r '.. | objects | select(.name? == \"" +
+                     std::string(kGermanPanel) + "\") | .app_id'"),
+            "ravelstash-panel\n");
+  type("Escape");
+  EXPECT_TRUE(waitUntil([&] { return !windowShown(kGermanPanel); }));
+}
+
 TEST_F(WaylandProgramTest, TypingFindsAnEntryAndAPinnedOneOutlivesClearAllAndARestartWhileKept) {
   const std::filesystem::path config = dir_.path() / "config" / "ravelstash";
   std::filesystem::create_directories(config);
