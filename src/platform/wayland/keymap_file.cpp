@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cerrno>
 #include <cstring>
@@ -35,6 +36,24 @@ KeymapFile readKeymapFile(std::uint32_t format, int fd, std::uint32_t size) {
   std::string text(bytes, strnlen(bytes, size));
   munmap(mapped, size);
   return {std::move(text), {}};
+}
+
+bool hasControlKey(xkb_keymap* keymap) {
+  const xkb_keycode_t last = xkb_keymap_max_keycode(keymap);
+  for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= last; ++key) {
+    for (xkb_layout_index_t layout = 0; layout < xkb_keymap_num_layouts_for_key(keymap, key);
+         ++layout) {
+      for (xkb_level_index_t level = 0; level < xkb_keymap_num_levels_for_key(keymap, key, layout);
+           ++level) {
+        const xkb_keysym_t* syms = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(keymap, key, layout, level, &syms);
+        for (int i = 0; i < count; ++i) {
+          if (syms[i] == XKB_KEY_Control_L || syms[i] == XKB_KEY_Control_R) return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace ravelstash

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+struct xkb_keymap;
+
 namespace ravelstash {
 
 struct KeymapFile {
@@ -16,5 +18,11 @@ struct KeymapFile {
 // than xkb v1, a size beyond reason, a file shorter than its stated size, or one that cannot be
 // mapped.
 KeymapFile readKeymapFile(std::uint32_t format, int fd, std::uint32_t size);
+
+// Whether the keymap has a key that types Ctrl, as every keyboard a person types on has. A
+// program that types text through a virtual keyboard of its own (wtype, on-screen keyboards)
+// gives it a keymap of only the keys it types, and the seat hands that to every client while it
+// types: such a keymap says nothing about the user's keyboard, and has no V key to paste with.
+bool hasControlKey(xkb_keymap* keymap);
 
 }  // namespace ravelstash

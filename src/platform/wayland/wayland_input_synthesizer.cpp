@@ -150,6 +150,12 @@ void WaylandInputSynthesizer::useKeymap(std::string text) {
     kLogger.error("The seat's keyboard map could not be read");
     return;
   }
+  if (!hasControlKey(keymap.get())) {
+    kLogger.debug(
+        "A keymap without a Ctrl key, from a program typing text; the paste keystroke "
+        "keeps the previous one");
+    return;
+  }
   auto mask = [&keymap](const char* name) -> std::uint32_t {
     const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap.get(), name);
     return index == XKB_MOD_INVALID ? 0 : 1u << index;

@@ -21,8 +21,9 @@ class WaylandConnection;
 
 // On a connection of its own: a compositor that refuses the virtual keyboard ends the connection
 // that asked, and that must not be the clipboard's. The keyboard types with the user's keymap
-// (the seat's), so that the key a layout puts "v" on types "v"; a seat without a keyboard gets
-// the default layout of the environment (XKB_DEFAULT_LAYOUT and the like).
+// (the seat's, leaving out the few-key keymaps of programs that type text), so that the key a
+// layout puts "v" on types "v"; a seat without a keyboard gets the default layout of the
+// environment (XKB_DEFAULT_LAYOUT and the like).
 class WaylandInputSynthesizer : public InputSynthesizer {
  public:
   // Connects to `displayName` (empty: $WAYLAND_DISPLAY). The virtual keyboard is made at once:

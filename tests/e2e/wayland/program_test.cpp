@@ -236,6 +236,29 @@ TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
       << readFile(received);
 }
 
+// wtype, like an on-screen keyboard, types through a keyboard of its own whose keymap has only
+// the keys it types; sway hands that keymap to every client, the program included.
+TEST_F(WaylandProgramTest, EntryChosenWithAnotherVirtualKeyboardIsPastedIntoTheTerminal) {
+  const std::filesystem::path received = dir_.path() / "received";
+  ChildProcess terminal({"foot", "sh", "-c", "cat > " + received.string()}, true);
+  ASSERT_TRUE(waitUntil([] {
+    return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == \"foot\" and "
+               ".focused)] | length > 0' >/dev/null 2>&1") == 0;
+  })) << "foot opens with the keyboard";
+  ChildProcess& program = startProgram();
+  copy("text/plain;charset=utf-8", "chosen with wtype\n");
+  copy("text/plain;charset=utf-8", "newer\n");
+
+  ASSERT_EQ(run(kProgram + " --toggle"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+  ASSERT_EQ(run("wtype -k Down"), 0);
+  ASSERT_EQ(run("wtype -k Return"), 0);
+  EXPECT_TRUE(waitFor(program, "Pasting with Ctrl+Shift+V into a window of class \"foot\""))
+      << program.output();
+  EXPECT_TRUE(waitUntil([&] { return readFile(received) == "chosen with wtype\n"; }))
+      << readFile(received);
+}
+
 TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheQtWindowThatWasInFront) {
   ChildProcess& program = startProgram();
   copy("text/plain;charset=utf-8", "pasted into Qt");
