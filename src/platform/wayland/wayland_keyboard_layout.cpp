@@ -100,6 +100,12 @@ void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::ui
         "previous layout");
     return;
   }
+  if (!hasControlKey(keymap.get())) {
+    kLogger.debug(
+        "A keymap without a Ctrl key, from a program typing text; key names keep the "
+        "previous layout");
+    return;
+  }
   groupOnly_ = std::move(state);
   keymapText_ = std::move(text);
   if (group_ >= xkb_keymap_num_layouts(keymap.get())) group_ = 0;

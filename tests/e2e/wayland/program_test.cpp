@@ -581,6 +581,13 @@ TEST_F(WaylandProgramTest, KeyboardLayoutFollowsTheKeymapsOfTheSeatsKeyboard) {
   ASSERT_TRUE(waitFor(*keyboard_, "layout de")) << keyboard_->output();
   EXPECT_TRUE(typesNow(6, "y")) << layout.translate(6).value_or("(none)");
   EXPECT_EQ(layout.translate(0), "a");
+
+  // wtype's keyboard has only the keys it types; the seat hands its keymap round while it types,
+  // and the layout keeps naming the keys of a whole keyboard. wtype's keys are handled before it
+  // exits.
+  ASSERT_EQ(run("wtype -k Return"), 0);
+  connection->roundtrip();
+  EXPECT_EQ(layout.translate(0), "a");
 }
 
 // Through the layout; the virtual keyboard reads the seat's keymap the same way.
