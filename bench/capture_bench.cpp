@@ -5,7 +5,7 @@
 #include "capture/clipboard_item.h"
 #include "capture/search_text.h"
 #include "panel/history_panel_controller.h"
-#include "platform/linux/linux_decoders.h"
+#include "platform/thumbnailer/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 #include "support/image_fixtures.h"
 

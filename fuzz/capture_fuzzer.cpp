@@ -15,7 +15,7 @@
 #include "capture/clipboard_item.h"
 #include "capture/plain_text.h"
 #include "capture/text_preview.h"
-#include "platform/linux/linux_decoders.h"
+#include "platform/thumbnailer/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "capture/text_preview.h"
-#include "platform/linux/html_text.h"
+#include "platform/content/html_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto text = ravelstash::HtmlText::plainText({data, size});

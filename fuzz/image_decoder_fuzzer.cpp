@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/thumbnailer/vips_image_decoder.h"
 
 namespace {
 

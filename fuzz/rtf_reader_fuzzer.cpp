@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "capture/text_preview.h"
-#include "platform/linux/rtf_reader.h"
+#include "platform/content/rtf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto text = ravelstash::RtfReader::plainText({data, size});

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/linux/json_defaults_store.h"
+#include "platform/xdg/json_defaults_store.h"
 #include "settings/settings.h"
 #include "support/fake_login_items.h"
 

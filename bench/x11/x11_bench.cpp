@@ -12,8 +12,8 @@
 #include <random>
 
 #include "capture/clipboard_item.h"
-#include "platform/linux/linux_decoders.h"
 #include "platform/log.h"
+#include "platform/thumbnailer/linux_decoders.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "x11/child_process.h"
 #include "x11/xvfb_server.h"

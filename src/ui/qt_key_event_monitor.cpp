@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "platform/input_synthesizer.h"
-#include "platform/linux/evdev_key_table.h"
+#include "platform/xkb/evdev_key_table.h"
 
 namespace ravelstash {
 namespace {

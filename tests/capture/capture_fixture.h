@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/clipboard_item.h"
-#include "platform/linux/linux_decoders.h"
+#include "platform/thumbnailer/linux_decoders.h"
 #include "support/fake_pasteboard.h"
 
 namespace ravelstash {

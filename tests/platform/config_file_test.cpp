@@ -1,12 +1,12 @@
-#include "platform/linux/config_file.h"
+#include "platform/xdg/config_file.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "platform/linux/json_defaults_store.h"
-#include "platform/linux/xdg_autostart.h"
+#include "platform/xdg/json_defaults_store.h"
+#include "platform/xdg/xdg_autostart.h"
 #include "support/scoped_env.h"
 
 namespace ravelstash {

@@ -1,4 +1,4 @@
-#include "platform/linux/gio_type_descriptions.h"
+#include "platform/content/gio_type_descriptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/helper_image_decoder.h"
+#include "platform/content/helper_image_decoder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/thumbnailer/vips_image_decoder.h"
 #include "support/fake_log.h"
 #include "support/image_fixtures.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/linux/html_text.h"
+#include "platform/content/html_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/instance_paths.h"
+#include "platform/xdg/instance_paths.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

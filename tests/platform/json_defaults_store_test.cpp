@@ -1,4 +1,4 @@
-#include "platform/linux/json_defaults_store.h"
+#include "platform/xdg/json_defaults_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

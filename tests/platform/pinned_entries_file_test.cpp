@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/xdg_pinned_entries_file.h"
+#include "platform/xdg/xdg_pinned_entries_file.h"
 #include "support/fake_pinned_entries_file.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

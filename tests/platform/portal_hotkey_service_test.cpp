@@ -1,6 +1,6 @@
 // The shortcut through the GlobalShortcuts portal, against a portal of our own on a private
 // session bus: what is asked for, what an activation does, and what ends the session.
-#include "platform/linux/portal_hotkey_service.h"
+#include "platform/portal/portal_hotkey_service.h"
 
 #include <gtest/gtest.h>
 

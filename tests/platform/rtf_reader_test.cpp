@@ -1,4 +1,4 @@
-#include "platform/linux/rtf_reader.h"
+#include "platform/content/rtf_reader.h"
 
 #include <gtest/gtest.h>
 

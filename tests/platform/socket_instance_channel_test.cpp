@@ -1,4 +1,4 @@
-#include "platform/linux/socket_instance_channel.h"
+#include "platform/xdg/socket_instance_channel.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/thumbnailer/vips_image_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/linux/glib_ptr.h"
+#include "platform/content/glib_ptr.h"
 
 namespace ravelstash::fixtures {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "capture/clipboard_item.h"
-#include "platform/linux/gio_type_descriptions.h"
-#include "platform/linux/linux_rich_text.h"
-#include "platform/linux/vips_image_decoder.h"
+#include "platform/content/gio_type_descriptions.h"
+#include "platform/content/linux_rich_text.h"
+#include "platform/thumbnailer/vips_image_decoder.h"
 #include "support/fake_pasteboard.h"
 #include "support/image_fixtures.h"
 

@@ -8,8 +8,8 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
-#include "platform/linux/linux_decoders.h"
-#include "platform/linux/worker_thread.h"
+#include "platform/posix/worker_thread.h"
+#include "platform/thumbnailer/linux_decoders.h"
 #include "settings/settings.h"
 #include "support/fake_defaults_store.h"
 #include "support/fake_login_items.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/gnome/shell_extension_client.h"
-#include "platform/linux/evdev_key_table.h"
 #include "platform/log.h"
 #include "platform/translate.h"
+#include "platform/xkb/evdev_key_table.h"
 
 namespace ravelstash {
 namespace {
@@ -28,8 +28,7 @@ class GnomeHotkeyService::Binding : public HotkeyHandle {
   GnomeHotkeyService& service_;
 };
 
-GnomeHotkeyService::GnomeHotkeyService(ShellExtensionClient& client)
-    : client_(client) {
+GnomeHotkeyService::GnomeHotkeyService(ShellExtensionClient& client) : client_(client) {
   client_.onShortcut = [this] { pressed(); };
 }
 
@@ -51,8 +50,8 @@ std::uint32_t GnomeHotkeyService::xModifierMask(std::uint32_t carbonModifiers) {
 
 std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> GnomeHotkeyService::registerHotkey(
     std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) {
-  const auto evdev = keyCode <= 0xffff ? evdevFromVirtual(static_cast<std::uint16_t>(keyCode))
-                                       : std::nullopt;
+  const auto evdev =
+      keyCode <= 0xffff ? evdevFromVirtual(static_cast<std::uint16_t>(keyCode)) : std::nullopt;
   if (!evdev) return kStatusNoSuchKey;
   const auto binding = client_.bindShortcut(*evdev + kEvdevOffset, xModifierMask(carbonModifiers));
   if (!binding) return kStatusNoAnswer;

@@ -1,7 +1,7 @@
 #include "platform/gnome/gnome_input.h"
 
 #include "platform/gnome/shell_extension_client.h"
-#include "platform/linux/evdev_key_table.h"
+#include "platform/xkb/evdev_key_table.h"
 
 namespace ravelstash {
 namespace {

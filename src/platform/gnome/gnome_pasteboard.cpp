@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/linux/own_entry.h"
-#include "platform/linux/pipe_read.h"
+#include "platform/content/own_entry.h"
 #include "platform/log.h"
+#include "platform/posix/pipe_read.h"
 #include "platform/x11/x11_pasteboard.h"
 
 namespace ravelstash {

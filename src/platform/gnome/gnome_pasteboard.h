@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/gnome/shell_extension_client.h"
-#include "platform/linux/capture_limits.h"
-#include "platform/linux/worker_thread.h"
 #include "platform/pasteboard.h"
+#include "platform/posix/capture_limits.h"
+#include "platform/posix/worker_thread.h"
 
 namespace ravelstash {
 

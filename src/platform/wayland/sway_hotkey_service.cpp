@@ -1,8 +1,8 @@
 #include "platform/wayland/sway_hotkey_service.h"
 
-#include "platform/linux/evdev_key_table.h"
 #include "platform/log.h"
 #include "platform/wayland/sway_ipc.h"
+#include "platform/xkb/evdev_key_table.h"
 
 namespace ravelstash {
 namespace {

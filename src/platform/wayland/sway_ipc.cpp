@@ -12,8 +12,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "platform/linux/poll_deadline.h"
 #include "platform/log.h"
+#include "platform/posix/poll_deadline.h"
 
 namespace ravelstash {
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fake-input-client-protocol.h"
-#include "platform/linux/evdev_key_table.h"
-#include "platform/linux/xkb_ptr.h"
 #include "platform/log.h"
 #include "platform/wayland/keymap_file.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/xkb/evdev_key_table.h"
+#include "platform/xkb/xkb_ptr.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace ravelstash {

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "platform/linux/xkb_key_text.h"
 #include "platform/log.h"
 #include "platform/wayland/keymap_file.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/xkb/xkb_key_text.h"
 
 namespace ravelstash {
 namespace {

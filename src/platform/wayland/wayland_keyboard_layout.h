@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/keyboard_layout.h"
-#include "platform/linux/xkb_ptr.h"
+#include "platform/xkb/xkb_ptr.h"
 
 struct wl_keyboard;
 

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/linux/file_descriptor.h"
-#include "platform/linux/own_entry.h"
-#include "platform/linux/pipe_read.h"
-#include "platform/linux/pipe_writers.h"
-#include "platform/linux/poll_deadline.h"
+#include "platform/content/own_entry.h"
 #include "platform/log.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/pipe_read.h"
+#include "platform/posix/pipe_writers.h"
+#include "platform/posix/poll_deadline.h"
 #include "platform/wayland/data_control.h"
 #include "platform/wayland/wayland_connection.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/capture_limits.h"
-#include "platform/linux/worker_thread.h"
 #include "platform/pasteboard.h"
+#include "platform/posix/capture_limits.h"
+#include "platform/posix/worker_thread.h"
 
 struct wl_proxy;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/linux/evdev_key_table.h"
 #include "platform/log.h"
 #include "platform/x11/key_grab.h"
 #include "platform/x11/modifier_masks.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xcb_ptr.h"
 #include "platform/x11/xcb_xkb.h"
+#include "platform/xkb/evdev_key_table.h"
 
 namespace ravelstash {
 namespace {

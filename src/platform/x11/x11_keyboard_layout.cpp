@@ -2,12 +2,12 @@
 
 #include <xkbcommon/xkbcommon-x11.h>
 
-#include "platform/linux/evdev_key_table.h"
-#include "platform/linux/xkb_key_text.h"
 #include "platform/log.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xcb_ptr.h"
 #include "platform/x11/xcb_xkb.h"
+#include "platform/xkb/evdev_key_table.h"
+#include "platform/xkb/xkb_key_text.h"
 
 namespace ravelstash {
 namespace {

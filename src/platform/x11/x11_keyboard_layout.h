@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/keyboard_layout.h"
-#include "platform/linux/xkb_ptr.h"
 #include "platform/x11/x11_event_handler.h"
+#include "platform/xkb/xkb_ptr.h"
 
 namespace ravelstash {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/linux/own_entry.h"
+#include "platform/content/own_entry.h"
 #include "platform/log.h"
 #include "platform/x11/selection_content.h"
 #include "platform/x11/selection_watcher.h"

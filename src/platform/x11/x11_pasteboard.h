@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/capture_limits.h"
-#include "platform/linux/worker_thread.h"
 #include "platform/pasteboard.h"
+#include "platform/posix/capture_limits.h"
+#include "platform/posix/worker_thread.h"
 #include "platform/x11/clipboard_manager_selection.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_requestor.h"

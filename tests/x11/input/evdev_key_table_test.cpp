@@ -1,4 +1,4 @@
-#include "platform/linux/evdev_key_table.h"
+#include "platform/xkb/evdev_key_table.h"
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
