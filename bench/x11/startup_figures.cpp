@@ -1,0 +1,87 @@
+#include "startup_figures.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "program/process_readings.h"
+#include "program/random_png.h"
+
+namespace ravelstash::bench {
+
+void StartupFigures::launches() {
+  progress("launch -> first copy in the history, with the clipboard changing every 15 ms");
+  std::vector<double> first, running, pss;
+  for (int i = 0; i < rig_.runs(); ++i) {
+    owner_.churn(true);
+    LoggedProgram program({rig_.program()});
+    const auto up = program.waitFor(kRunning, 0, kStartWait);
+    const auto captured = program.waitFor(kCaptured, 0, kCaptureWait);
+    owner_.churn(false);
+    if (up) running.push_back(millis(*up - program.started()));
+    if (captured) first.push_back(millis(*captured - program.started()));
+    if (i == 0) {
+      startupLines_ = program.lines();
+      startupExec_ = program.started();
+    }
+    std::this_thread::sleep_for(kSettle);
+    pss.push_back(pssMb(program.pid()));
+  }
+  const double target = reference_.medianLoopMs() + 100;
+  const double trayPssMb = reference_.medianPssMb();
+  FigureTable& table = rig_.table();
+  table.add({"1 launch -> first copy in the history", first, "ms",
+             "<= " + format(target) + " (minimal Qt event loop + 100)"});
+  table.add({"  launch -> \"Ravelstash is running\"", running, "ms", ""});
+  table.add({"6 idle PSS, 2 s after start (one text entry)", pss, "MiB",
+             "<= " + format(trayPssMb * 1.3) + " (1.3x minimal Qt)"});
+  std::vector<double> ratio;
+  for (double p : pss) ratio.push_back(p / trayPssMb);
+  table.add({"  idle PSS / minimal Qt tray program's", ratio, "x", "<= 1.3"});
+}
+
+void StartupFigures::memory(LoggedProgram& program) {
+  constexpr int kCopies = 50;
+  progress("memory over 50 copies of distinct 2 MB PNGs");
+  std::vector<std::shared_ptr<const std::string>> pngs;
+  double held = 0;
+  for (int i = 0; i < kCopies; ++i) {
+    pngs.push_back(randomPng(836, 5000 + static_cast<unsigned>(i)));
+    held += static_cast<double>(pngs.back()->size()) / (1 << 20);
+  }
+  const double before = pssMb(program.pid());
+  int recorded = 0;
+  for (const auto& png : pngs) {
+    const std::size_t from = program.lineCount();
+    owner_.take({{"image/png", png}});
+    if (program.waitFor(kCaptured, from, kCaptureWait)) ++recorded;
+    if (rig_.logsThumbnails()) program.waitFor(kThumbnailReady, from, kCaptureWait);
+  }
+  waitUntilIdle(program.pid());
+  std::this_thread::sleep_for(kSettle);
+  const double after = pssMb(program.pid());
+  const double growth = after - before;
+  FigureTable& table = rig_.table();
+  table.add({"2 PSS before the PNG copies", {before}, "MiB", ""});
+  table.add({"2 PSS after " + std::to_string(recorded) + " of 50 PNG copies recorded",
+             {after},
+             "MiB",
+             ""});
+  table.add({"2 PSS growth for " + format(held) + " MiB of PNG bytes held",
+             {growth},
+             "MiB",
+             "<= " + format(held * 1.15)});
+  table.add({"  growth / bytes held", {growth / held}, "x", "<= 1.15"});
+}
+
+void StartupFigures::printFirstLaunch() const {
+  if (startupLines_.empty()) return;
+  std::printf("\nThe first launch's log, in ms after exec:\n");
+  for (const Line& line : startupLines_) {
+    std::printf("  %8.1f  %s\n", millis(line.at - startupExec_), line.text.c_str());
+    if (line.text.find(kCaptured) != std::string::npos) break;
+  }
+}
+
+}  // namespace ravelstash::bench
