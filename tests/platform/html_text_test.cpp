@@ -50,6 +50,8 @@ TEST(HtmlText, DecodesUtf8UnlessABomOrCharsetSaysOtherwise) {
        "<body>\n<!--StartFragment-->café – 日本<!--EndFragment-->\n</body></html>",
        "café – 日本"},
       {"a declared Latin-1 charset", "<meta charset=\"iso-8859-1\"><p>caf\xe9</p>", "café"},
+      {"a declaration wins over bytes that would be UTF-8",
+       "<html><HEAD><META CHARSET=\"ISO-8859-1\"></HEAD><p>caf\xc3\xa9</p>", "caf\u00c3\u00a9"},
       {"an http-equiv charset",
        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
        "<p>\xcf\xf0\xe8</p>",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <initializer_list>
 #include <memory>
 
 namespace ravelstash {
@@ -105,16 +106,52 @@ std::string validUtf8(std::string text) {
   return repaired ? std::move(*repaired) : std::move(text);
 }
 
+bool isUtf8(std::string_view text) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t length = characterLength(text.substr(start));
+    if (length == 0) return false;
+    start += length;
+  }
+  return true;
+}
+
+// Whether the document says its own encoding where a browser looks for it: a byte-order mark,
+// or a <meta> naming a charset in its first 1024 bytes.
+bool namesItsEncoding(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kPrescanLength = 1024;
+  const auto starts = [&](std::initializer_list<std::uint8_t> mark) {
+    return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+  };
+  if (starts({0xEF, 0xBB, 0xBF}) || starts({0xFF, 0xFE}) || starts({0xFE, 0xFF})) return true;
+  std::string head(reinterpret_cast<const char*>(bytes.data()),
+                   std::min(bytes.size(), kPrescanLength));
+  std::transform(head.begin(), head.end(), head.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  for (std::size_t at = head.find("<meta"); at != std::string::npos;
+       at = head.find("<meta", at + 1)) {
+    const std::size_t end = head.find('>', at);
+    if (head.substr(at, end == std::string::npos ? std::string::npos : end - at).find("charset") !=
+        std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> HtmlText::plainText(std::span<const std::uint8_t> data) {
   const std::span<const std::uint8_t> bytes = withoutTrailingNuls(data);
   if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
-  // Without an encoding argument libxml2 honours a byte-order mark and a declared charset, and
-  // reads everything else as UTF-8 (switching to Latin-1 at the first invalid sequence).
+  // Browsers put UTF-8 on the clipboard, mostly without saying so: such a document is read as
+  // UTF-8. Without an encoding argument libxml2 honours a byte-order mark and a declared charset;
+  // what is left older releases read as UTF-8 up to the first invalid sequence and as Latin-1
+  // from there, and 2.15 as Latin-1 throughout, as HTML5 says of a web page.
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const char* encoding = !namesItsEncoding(bytes) && isUtf8(text) ? "UTF-8" : nullptr;
   const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-      htmlReadMemory(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
-                     nullptr, nullptr, kParseOptions),
+      htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, encoding, kParseOptions),
       xmlFreeDoc);
   if (!doc) return std::nullopt;
 
