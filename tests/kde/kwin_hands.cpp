@@ -42,8 +42,8 @@ namespace {
 
 // evdev codes (linux/input-event-codes.h) of the keys the tests type.
 const std::map<std::string, std::uint32_t> kKeys = {
-    {"Escape", 1}, {"Return", 28}, {"Up", 103}, {"Down", 108}, {"Delete", 111}, {"v", 47},
-    {"h", 35},     {"m", 50},      {"1", 2},    {"2", 3},
+    {"Escape", 1}, {"Return", 28}, {"Up", 103}, {"Down", 108}, {"Delete", 111},
+    {"v", 47},     {"h", 35},      {"m", 50},   {"1", 2},      {"2", 3},
 };
 const std::map<std::string, std::uint32_t> kModifiers = {
     {"Shift", 42}, {"Ctrl", 29}, {"Alt", 56}, {"Super", 125}};
@@ -66,9 +66,10 @@ void global(void*, wl_registry* registry, std::uint32_t name, const char* interf
     fakeInput = static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
         registry, name, &org_kde_kwin_fake_input_interface, std::min(version, 4u)));
   } else if (std::strcmp(interface, org_kde_plasma_window_management_interface.name) == 0) {
-    // Windows by number, with their geometry (version 6).
+    // Windows by uuid (version 13), with their geometry: every KWin tested offers 16, and KWin 6
+    // reports windows fetched by number as unmapped.
     management = static_cast<org_kde_plasma_window_management*>(wl_registry_bind(
-        registry, name, &org_kde_plasma_window_management_interface, std::min(version, 12u)));
+        registry, name, &org_kde_plasma_window_management_interface, std::min(version, 16u)));
   }
 }
 
@@ -89,8 +90,8 @@ const org_kde_plasma_window_listener windowListener = {
     .initial_state = [](void*, org_kde_plasma_window*) {},
     .parent_window = [](void*, org_kde_plasma_window*, org_kde_plasma_window*) {},
     .geometry =
-        [](void* data, org_kde_plasma_window*, std::int32_t x, std::int32_t y,
-           std::uint32_t width, std::uint32_t height) {
+        [](void* data, org_kde_plasma_window*, std::int32_t x, std::int32_t y, std::uint32_t width,
+           std::uint32_t height) {
           auto* window = static_cast<Window*>(data);
           window->x = x;
           window->y = y;
@@ -109,17 +110,16 @@ const org_kde_plasma_window_listener windowListener = {
 
 const org_kde_plasma_window_management_listener managementListener = {
     .show_desktop_changed = [](void*, org_kde_plasma_window_management*, std::uint32_t) {},
-    .window =
-        [](void*, org_kde_plasma_window_management* manager, std::uint32_t id) {
+    .window = [](void*, org_kde_plasma_window_management*, std::uint32_t) {},
+    .stacking_order_changed = [](void*, org_kde_plasma_window_management*, wl_array*) {},
+    .stacking_order_uuid_changed = [](void*, org_kde_plasma_window_management*, const char*) {},
+    .window_with_uuid =
+        [](void*, org_kde_plasma_window_management* manager, std::uint32_t, const char* uuid) {
           auto window = std::make_unique<Window>();
-          window->proxy = org_kde_plasma_window_management_get_window(manager, id);
+          window->proxy = org_kde_plasma_window_management_get_window_by_uuid(manager, uuid);
           org_kde_plasma_window_add_listener(window->proxy, &windowListener, window.get());
           windows.push_back(std::move(window));
         },
-    .stacking_order_changed = [](void*, org_kde_plasma_window_management*, wl_array*) {},
-    .stacking_order_uuid_changed = [](void*, org_kde_plasma_window_management*, const char*) {},
-    .window_with_uuid = [](void*, org_kde_plasma_window_management*, std::uint32_t,
-                           const char*) {},
 };
 
 bool typeChord(const std::string& chord) {

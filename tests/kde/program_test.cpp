@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +49,8 @@ WindowRect windowRect(std::string_view title) {
   while (std::getline(lines, line)) {
     WindowRect rect;
     int active = 0, consumed = 0;
-    if (std::sscanf(line.c_str(), "%d %d %d %d %d %n", &rect.x, &rect.y, &rect.width,
-                    &rect.height, &active, &consumed) == 5 &&
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d %n", &rect.x, &rect.y, &rect.width, &rect.height,
+                    &active, &consumed) == 5 &&
         line.substr(consumed) == title) {
       rect.shown = true;
       rect.active = active != 0;
@@ -65,8 +66,8 @@ void screenshot(const WindowRect& rect, const std::string& name) {
   const int left = std::max(0, rect.x - kMargin), top = std::max(0, rect.y - kMargin);
   EXPECT_EQ(hands("screenshot " + std::to_string(left) + " " + std::to_string(top) + " " +
                   std::to_string(rect.x + rect.width + kMargin - left) + " " +
-                  std::to_string(rect.y + rect.height + kMargin - top) + " " RS_SCREENSHOT_DIR
-                  "/" + name),
+                  std::to_string(rect.y + rect.height + kMargin - top) + " " RS_SCREENSHOT_DIR "/" +
+                  name),
             0);
 }
 
@@ -175,14 +176,13 @@ TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAnd
   // A terminal whose shell writes what it is given to a file. LXTerminal, a GTK program: the
   // foot of Debian 12 ends with SIGFPE on KWin's virtual output, which reports no physical size.
   const std::filesystem::path typed = dir_.path() / "typed";
-  const std::string shell = writeFileIn(
-      dir_.path().string(), "shell.sh",
-      "#!/bin/sh\nstty -icanon -echo\nexec dd bs=1 count=9 of='" + typed.string() +
-          "' 2>/dev/null\n");
+  const std::string shell = writeFileIn(dir_.path().string(), "shell.sh",
+                                        "#!/bin/sh\nstty -icanon -echo\nexec dd bs=1 count=9 of='" +
+                                            typed.string() + "' 2>/dev/null\n");
   std::filesystem::permissions(shell, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
-  ChildProcess terminal({"env", "GDK_BACKEND=wayland", "lxterminal", "--no-remote",
-                         "--title=Terminal", "-e", shell});
+  ChildProcess terminal(
+      {"env", "GDK_BACKEND=wayland", "lxterminal", "--no-remote", "--title=Terminal", "-e", shell});
   ASSERT_TRUE(waitUntil([] { return windowRect("Terminal").active; })) << terminal.output();
   // In the bottom right corner it opens above and to the left of the pointer.
   const WindowRect corner = openPanelAt(1270, 790);
@@ -215,6 +215,20 @@ TEST_F(KdeProgramTest, AnotherShortcutReplacesTheOldBinding) {
   ASSERT_EQ(hands("keys Escape"), 0);
 }
 
+// KWin 6 ended, taking the session with it, when a window that a client of its window management
+// had fetched by number closed after that client had gone.
+TEST_F(KdeProgramTest, WindowClosingAfterTheProgramQuitLeavesKWinRunning) {
+  ChildProcess window({RS_QT_PASTE_WINDOW_PATH});
+  ASSERT_TRUE(window.waitForLine("focused", kProgramWait)) << window.output();
+  ChildProcess& program = startProgram();
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
+  ASSERT_TRUE(program.waitForExit(kProgramWait));
+  window.sendSignal(SIGTERM);
+  ASSERT_TRUE(window.waitForExit(kProgramWait));
+  EXPECT_TRUE(waitUntil([] { return !windowRect("Paste target").shown; }));
+  EXPECT_EQ(hands("windows"), 0) << "KWin still answers";
+}
+
 TEST_F(KdeProgramTest, CopyOutlivesTheProgramThatMadeIt) {
   ChildProcess& program = startProgram();
   const std::string blob = randomBytes(1 << 20, 42);
@@ -235,8 +249,9 @@ TEST_F(KdeProgramTest, ProgramKWinDoesNotGrantLeavesThePasteToTheUser) {
   std::filesystem::permissions(copy, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   ChildProcess& program = startProgram(copy.string());
-  EXPECT_TRUE(containsLine(program, "KWin grants this program no fake input (only the installed "
-                                    "one, through its desktop entry)"))
+  EXPECT_TRUE(containsLine(program,
+                           "KWin grants this program no fake input (only the installed "
+                           "one, through its desktop entry)"))
       << program.output();
   EXPECT_TRUE(containsLine(program, "The compositor does not report its windows"))
       << program.output();

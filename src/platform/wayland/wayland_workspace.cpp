@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "plasma-window-management-client-protocol.h"
 #include "platform/log.h"
 #include "platform/wayland/wayland_connection.h"
-#include "plasma-window-management-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
 namespace ravelstash {
@@ -16,8 +16,11 @@ constexpr Logger kLogger{"workspace"};
 
 // Version 3 adds the parent event, which we ignore but must accept.
 constexpr std::uint32_t kManagerVersion = 3;
-// Below version 13, KWin announces windows by number (`window`), which is all we need.
-constexpr std::uint32_t kPlasmaVersion = 12;
+// Windows by their uuid (`window_with_uuid`, `get_window_by_uuid`) from version 13. KWin 6
+// reports every window fetched by number as unmapped and inactive, and crashes when such a
+// window closes after its client has gone; Plasma 5.27 offers 16.
+constexpr std::uint32_t kPlasmaVersion = 16;
+constexpr std::uint32_t kPlasmaUuidVersion = 13;
 // An app_id longer than this is no name a keystroke table lists.
 constexpr std::size_t kMaxAppIdBytes = 1024;
 
@@ -155,16 +158,27 @@ void WaylandWorkspace::listenToPlasmaWindows() {
   };
   static const org_kde_plasma_window_management_listener managementListener = {
       .show_desktop_changed = [](void*, org_kde_plasma_window_management*, std::uint32_t) {},
+      // Announced both ways from version 13: each window is fetched once, by the newer way
+      // where there is one.
       .window =
           [](void* data, org_kde_plasma_window_management* management, std::uint32_t id) {
+            if (org_kde_plasma_window_management_get_version(management) >= kPlasmaUuidVersion) {
+              return;
+            }
             Toplevel& toplevel = static_cast<WaylandWorkspace*>(data)->add();
             toplevel.plasmaWindow = org_kde_plasma_window_management_get_window(management, id);
             org_kde_plasma_window_add_listener(toplevel.plasmaWindow, &windowListener, &toplevel);
           },
       .stacking_order_changed = [](void*, org_kde_plasma_window_management*, wl_array*) {},
       .stacking_order_uuid_changed = [](void*, org_kde_plasma_window_management*, const char*) {},
-      .window_with_uuid = [](void*, org_kde_plasma_window_management*, std::uint32_t,
-                             const char*) {},
+      .window_with_uuid =
+          [](void* data, org_kde_plasma_window_management* management, std::uint32_t,
+             const char* uuid) {
+            Toplevel& toplevel = static_cast<WaylandWorkspace*>(data)->add();
+            toplevel.plasmaWindow =
+                org_kde_plasma_window_management_get_window_by_uuid(management, uuid);
+            org_kde_plasma_window_add_listener(toplevel.plasmaWindow, &windowListener, &toplevel);
+          },
   };
   org_kde_plasma_window_management_add_listener(plasma_, &managementListener, this);
 }
