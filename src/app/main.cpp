@@ -239,6 +239,8 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName("Ravelstash");
+  // The desktop entry's id: Wayland compositors and portals know the program by it.
+  QGuiApplication::setDesktopFileName(QStringLiteral(RS_APP_ID));
   translations.install();
   QApplication::setQuitOnLastWindowClosed(false);
   // File icons are looked up by their theme names; desktops without a full theme of their own

@@ -61,7 +61,8 @@ std::unique_ptr<HotkeyService> makeHotkeyService(KeyboardLayout& layout) {
   // Without a bus in the environment, asking for one would start a bus of its own just to
   // find no portal there.
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) {
-    if (auto portal = PortalHotkeyService::connect(QDBusConnection::sessionBus(), layout)) {
+    if (auto portal =
+            PortalHotkeyService::connect(QDBusConnection::sessionBus(), layout, RS_APP_ID)) {
       kLog.info("Shortcut: the desktop's GlobalShortcuts portal");
       return portal;
     }

@@ -28,6 +28,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const std::string kAppId = "io.github.ravelstash.ravelstash";
 
 // Runs the event loop until `done` holds; whether it did within `limitMs`.
 bool spinUntil(const std::function<bool()>& done, int limitMs = 10'000) {
@@ -53,6 +54,13 @@ class FakePortal : public QDBusVirtualObject {
     const QList<QVariant> arguments = message.arguments();
     if (member == QLatin1String("Get")) {
       bus_.send(message.createReply(QVariant::fromValue(QDBusVariant(2u))));
+      return true;
+    }
+    if (member == QLatin1String("Register")) {
+      if (!knowsRegistry) return false;  // an older portal
+      registeredAppId = arguments[0].toString();
+      registeredBeforeSession = session.isEmpty();
+      bus_.send(message.createReply());
       return true;
     }
     if (member == QLatin1String("Close")) {
@@ -127,6 +135,9 @@ class FakePortal : public QDBusVirtualObject {
 
   std::uint32_t bindResponse = 0;
   bool bindAtCreate = false;
+  bool knowsRegistry = false;  // xdg-desktop-portal 1.22 and later
+  QString registeredAppId;
+  bool registeredBeforeSession = false;
   QString session, sessionToken, createdId, boundSession, boundId, preferredTrigger;
   std::vector<QString> closed;
   std::mutex mutex;
@@ -177,7 +188,7 @@ class PortalHotkeyServiceTest : public ::testing::Test {
 };
 
 TEST_F(PortalHotkeyServiceTest, NoPortalOnTheBusGivesNoService) {
-  EXPECT_EQ(PortalHotkeyService::connect(*clientBus_, layout_), nullptr);
+  EXPECT_EQ(PortalHotkeyService::connect(*clientBus_, layout_, kAppId), nullptr);
 }
 
 // Whether a line holding `part` was logged.
@@ -190,7 +201,7 @@ bool logged(const FakeLog& log, const std::string& part) {
 TEST_F(PortalHotkeyServiceTest, BindsTheStoredShortcutAndTakesItsActivations) {
   FakeLog log;
   offerPortal();
-  auto service = PortalHotkeyService::connect(*clientBus_, layout_);
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_, kAppId);
   ASSERT_NE(service, nullptr);
   std::vector<std::uint32_t> presses;
   const auto handler = service->installHandler([&](std::optional<HotkeyId> id) {
@@ -233,6 +244,23 @@ TEST_F(PortalHotkeyServiceTest, BindsTheStoredShortcutAndTakesItsActivations) {
   EXPECT_EQ(presses.size(), 1u);
 }
 
+// xdg-desktop-portal 1.22 makes no session for a program it cannot name; older portals know no
+// registry, and the other tests run against one of those.
+TEST_F(PortalHotkeyServiceTest, RegistersTheProgramBeforeItAsksForASession) {
+  portal_->knowsRegistry = true;
+  offerPortal();
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_, kAppId);
+  ASSERT_NE(service, nullptr);
+  auto registered = service->registerHotkey(9, carbon_modifiers::kCommand, HotkeyId{1, 7});
+  ASSERT_TRUE(
+      spinUntil([&] { return portal_->read([&] { return !portal_->boundId.isEmpty(); }); }));
+  portal_->read([&] {
+    EXPECT_EQ(portal_->registeredAppId, QString::fromStdString(kAppId));
+    EXPECT_TRUE(portal_->registeredBeforeSession);
+    return 0;
+  });
+}
+
 TEST_F(PortalHotkeyServiceTest, TriggersNameLettersAndDigitsAndLeaveOtherKeysToTheUser) {
   struct Case {
     std::uint32_t keyCode, modifiers;
@@ -255,7 +283,7 @@ TEST_F(PortalHotkeyServiceTest, ARefusedBindingIsLoggedAndNeverActivates) {
   FakeLog log;
   offerPortal();
   portal_->bindResponse = 2;
-  auto service = PortalHotkeyService::connect(*clientBus_, layout_);
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_, kAppId);
   ASSERT_NE(service, nullptr);
   int presses = 0;
   const auto handler = service->installHandler([&](std::optional<HotkeyId>) {
@@ -278,7 +306,7 @@ TEST_F(PortalHotkeyServiceTest, AShortcutBoundWhenTheSessionIsMadeActivates) {
   FakeLog log;
   offerPortal();
   portal_->bindAtCreate = true;
-  auto service = PortalHotkeyService::connect(*clientBus_, layout_);
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_, kAppId);
   ASSERT_NE(service, nullptr);
   int presses = 0;
   const auto handler = service->installHandler([&](std::optional<HotkeyId>) {

@@ -114,7 +114,8 @@ class PortalHotkeyService::Registration : public HotkeyHandle {
 };
 
 std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusConnection& bus,
-                                                                  KeyboardLayout& layout) {
+                                                                  KeyboardLayout& layout,
+                                                                  const std::string& appId) {
   if (!bus.isConnected()) return nullptr;
   QDBusMessage probe = QDBusMessage::createMethodCall(
       kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -122,6 +123,20 @@ std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusCon
   probe << kShortcutsInterface << QStringLiteral("version");
   const QDBusMessage answer = QDBusConnection(bus).call(probe, QDBus::Block, kProbeTimeoutMs);
   if (answer.type() != QDBusMessage::ReplyMessage) return nullptr;
+  // xdg-desktop-portal 1.22 and later make no session for a program they cannot name by its
+  // desktop entry, told on this connection; older ones know no registry. Qt 6.11 registers by
+  // itself, and a second registration is refused: either way the portal knows the program.
+  QDBusMessage registration = QDBusMessage::createMethodCall(
+      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
+      QStringLiteral("Register"));
+  registration << QString::fromStdString(appId) << QVariantMap();
+  const QDBusMessage registered =
+      QDBusConnection(bus).call(registration, QDBus::Block, kProbeTimeoutMs);
+  if (registered.type() == QDBusMessage::ErrorMessage &&
+      registered.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+    kLogger.info("The portal's registry did not register " + appId + ": " +
+                 registered.errorMessage().toStdString());
+  }
   qDBusRegisterMetaType<PortalShortcut>();
   qDBusRegisterMetaType<QList<PortalShortcut>>();
   return std::unique_ptr<PortalHotkeyService>(new PortalHotkeyService(bus, layout));

@@ -24,9 +24,11 @@ class PortalHotkeyService : public QObject, public HotkeyService {
   Q_OBJECT
 
  public:
-  // Null when `bus` has no GlobalShortcuts portal.
+  // Null when `bus` has no GlobalShortcuts portal. Registers the program with the portal as
+  // `appId`, its desktop entry's id, where the portal asks for that.
   static std::unique_ptr<PortalHotkeyService> connect(const QDBusConnection& bus,
-                                                      KeyboardLayout& layout);
+                                                      KeyboardLayout& layout,
+                                                      const std::string& appId);
   ~PortalHotkeyService() override;
 
   std::unique_ptr<HotkeyHandle> installHandler(Handler handler) override;
