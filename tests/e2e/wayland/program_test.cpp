@@ -134,6 +134,16 @@ class WaylandProgramTest : public ::testing::Test {
     ASSERT_TRUE(waitFor(*keyboard_, answer)) << keyboard_->output();
   }
 
+  // A foot in front, with the keyboard, whose shell writes what it is given into `received`.
+  static ChildProcess startTerminalWritingTo(const std::filesystem::path& received) {
+    ChildProcess terminal({"foot", "sh", "-c", "cat > " + received.string()}, true);
+    EXPECT_TRUE(waitUntil([] {
+      return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == \"foot\" and "
+                 ".focused)] | length > 0' >/dev/null 2>&1") == 0;
+    })) << "foot opens with the keyboard";
+    return terminal;
+  }
+
   // Copies `bytes` as `type` with wl-copy and waits until the program recorded one more copy.
   void copy(const std::string& type, std::string_view bytes) {
     const std::filesystem::path file = dir_.path() / "copied";
@@ -216,11 +226,7 @@ TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteFo
 TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
   // The terminal's shell writes each line it is given into a file.
   const std::filesystem::path received = dir_.path() / "received";
-  ChildProcess terminal({"foot", "sh", "-c", "cat > " + received.string()}, true);
-  ASSERT_TRUE(waitUntil([] {
-    return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == \"foot\" and "
-               ".focused)] | length > 0' >/dev/null 2>&1") == 0;
-  })) << "foot opens with the keyboard";
+  ChildProcess terminal = startTerminalWritingTo(received);
   ChildProcess& program = startProgram();
   copy("text/plain;charset=utf-8", "pasted on Wayland\n");
   copy("text/plain;charset=utf-8", "newer\n");
@@ -240,11 +246,7 @@ TEST_F(WaylandProgramTest, ChosenEntryIsPastedIntoTheTerminalInFront) {
 // the keys it types; sway hands that keymap to every client, the program included.
 TEST_F(WaylandProgramTest, EntryChosenWithAnotherVirtualKeyboardIsPastedIntoTheTerminal) {
   const std::filesystem::path received = dir_.path() / "received";
-  ChildProcess terminal({"foot", "sh", "-c", "cat > " + received.string()}, true);
-  ASSERT_TRUE(waitUntil([] {
-    return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == \"foot\" and "
-               ".focused)] | length > 0' >/dev/null 2>&1") == 0;
-  })) << "foot opens with the keyboard";
+  ChildProcess terminal = startTerminalWritingTo(received);
   ChildProcess& program = startProgram();
   copy("text/plain;charset=utf-8", "chosen with wtype\n");
   copy("text/plain;charset=utf-8", "newer\n");
