@@ -10,7 +10,8 @@
 // executable it was built for and no other program. Everything else is decided in Ravelstash.
 //
 // Shared by the extension's two forms (GNOME 43-44 and 45 and later), which differ only in how
-// they import Gio, GLib, Meta and Clutter and in how the shell starts them.
+// they import Gio, GLib, Meta and Clutter, where they find UnixOutputStream, and in how the shell
+// starts them.
 
 const BUS_NAME = 'io.github.ravelstash.Shell';
 const OBJECT_PATH = '/io/github/ravelstash/Shell';
@@ -95,6 +96,12 @@ const INTERFACE_XML = `
   </interface>
 </node>`;
 
+// Clutter's backend, whose seat makes virtual devices: the stage's context holds it from Mutter
+// 47 on, and Mutter 51 removed the global one.
+function clutterBackend() {
+    return global.stage.context?.get_backend() ?? Clutter.get_default_backend();
+}
+
 // Our selection numbers (0 the clipboard, 1 the primary selection) as Mutter's.
 function metaSelection(selection) {
     if (selection === 0)
@@ -171,7 +178,7 @@ var RavelstashService = class {
         // Typing the paste keystroke needs a keyboard of the shell's; one made now and kept also
         // gives a seat without one (a headless session) a keyboard, which Wayland clients need to
         // own the clipboard at all.
-        const seat = Clutter.get_default_backend().get_default_seat();
+        const seat = clutterBackend().get_default_seat();
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
 
         this._shortcutBound = false;
@@ -321,7 +328,7 @@ var RavelstashService = class {
                     'The selection has changed since');
                 return;
             }
-            const stream = new Gio.UnixOutputStream({fd, close_fd: true});
+            const stream = new UnixOutputStream({fd, close_fd: true});
             const cancellable = new Gio.Cancellable();
             this._reads.add(cancellable);
             this._selection.transfer_async(type, mimeType, -1, stream, cancellable,

@@ -296,6 +296,14 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
         <source>Ravelstash&apos;s GNOME Shell extension is from another release of Ravelstash: log out and in again after updating, so that the shell loads the installed one.</source>
         <translation>Die GNOME-Shell-Erweiterung von Ravelstash stammt aus einer anderen Version: Melden Sie sich nach dem Aktualisieren ab und wieder an, damit die Shell die installierte lädt.</translation>
     </message>
+    <message>
+        <source>GNOME Shell %1 does not run Ravelstash&apos;s extension, which is not made for this release of GNOME: install the Ravelstash made for it, or report this to Ravelstash&apos;s developers.</source>
+        <translation>GNOME Shell %1 führt die Erweiterung von Ravelstash nicht aus, denn sie ist nicht für diese GNOME-Version gemacht: Installieren Sie das für diese Version gemachte Ravelstash, oder melden Sie es den Entwicklern von Ravelstash.</translation>
+    </message>
+    <message>
+        <source>Ravelstash&apos;s extension failed to start in GNOME Shell %1 (the shell&apos;s error is in Ravelstash&apos;s log): install the Ravelstash made for this release of GNOME, or report this to Ravelstash&apos;s developers.</source>
+        <translation>Die Erweiterung von Ravelstash ließ sich in GNOME Shell %1 nicht starten (der Fehler der Shell steht im Protokoll von Ravelstash): Installieren Sie das für diese GNOME-Version gemachte Ravelstash, oder melden Sie es den Entwicklern von Ravelstash.</translation>
+    </message>
 </context>
 <context>
     <name>SocketInstanceChannel</name>

@@ -296,6 +296,14 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
         <source>Ravelstash&apos;s GNOME Shell extension is from another release of Ravelstash: log out and in again after updating, so that the shell loads the installed one.</source>
         <translation>La extensión de GNOME Shell de Ravelstash es de otra versión de Ravelstash: tras actualizar, cierre la sesión y vuelva a entrar para que el Shell cargue la instalada.</translation>
     </message>
+    <message>
+        <source>GNOME Shell %1 does not run Ravelstash&apos;s extension, which is not made for this release of GNOME: install the Ravelstash made for it, or report this to Ravelstash&apos;s developers.</source>
+        <translation>GNOME Shell %1 no ejecuta la extensión de Ravelstash, que no está hecha para esta versión de GNOME: instale el Ravelstash hecho para ella o informe de ello a los desarrolladores de Ravelstash.</translation>
+    </message>
+    <message>
+        <source>Ravelstash&apos;s extension failed to start in GNOME Shell %1 (the shell&apos;s error is in Ravelstash&apos;s log): install the Ravelstash made for this release of GNOME, or report this to Ravelstash&apos;s developers.</source>
+        <translation>La extensión de Ravelstash no pudo iniciarse en GNOME Shell %1 (el error del Shell está en el registro de Ravelstash): instale el Ravelstash hecho para esta versión de GNOME o informe de ello a los desarrolladores de Ravelstash.</translation>
+    </message>
 </context>
 <context>
     <name>SocketInstanceChannel</name>

@@ -296,6 +296,14 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
         <source>Ravelstash&apos;s GNOME Shell extension is from another release of Ravelstash: log out and in again after updating, so that the shell loads the installed one.</source>
         <translation>L&apos;extension GNOME Shell de Ravelstash provient d&apos;une autre version de Ravelstash&#xa0;: après la mise à jour, fermez la session et rouvrez-la pour que le Shell charge celle qui est installée.</translation>
     </message>
+    <message>
+        <source>GNOME Shell %1 does not run Ravelstash&apos;s extension, which is not made for this release of GNOME: install the Ravelstash made for it, or report this to Ravelstash&apos;s developers.</source>
+        <translation>GNOME Shell %1 n&apos;exécute pas l&apos;extension de Ravelstash, qui n&apos;est pas faite pour cette version de GNOME&#xa0;: installez le Ravelstash fait pour elle, ou signalez-le aux développeurs de Ravelstash.</translation>
+    </message>
+    <message>
+        <source>Ravelstash&apos;s extension failed to start in GNOME Shell %1 (the shell&apos;s error is in Ravelstash&apos;s log): install the Ravelstash made for this release of GNOME, or report this to Ravelstash&apos;s developers.</source>
+        <translation>L&apos;extension de Ravelstash n&apos;a pas pu démarrer dans GNOME Shell %1 (l&apos;erreur du Shell figure dans le journal de Ravelstash)&#xa0;: installez le Ravelstash fait pour cette version de GNOME, ou signalez-le aux développeurs de Ravelstash.</translation>
+    </message>
 </context>
 <context>
     <name>SocketInstanceChannel</name>

@@ -296,6 +296,14 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
         <source>Ravelstash&apos;s GNOME Shell extension is from another release of Ravelstash: log out and in again after updating, so that the shell loads the installed one.</source>
         <translation>A extensão do GNOME Shell do Ravelstash é de outra versão do Ravelstash: após atualizar, saia da sessão e entre novamente para que o Shell carregue a instalada.</translation>
     </message>
+    <message>
+        <source>GNOME Shell %1 does not run Ravelstash&apos;s extension, which is not made for this release of GNOME: install the Ravelstash made for it, or report this to Ravelstash&apos;s developers.</source>
+        <translation>O GNOME Shell %1 não executa a extensão do Ravelstash, que não foi feita para esta versão do GNOME: instale o Ravelstash feito para ela ou relate isso aos desenvolvedores do Ravelstash.</translation>
+    </message>
+    <message>
+        <source>Ravelstash&apos;s extension failed to start in GNOME Shell %1 (the shell&apos;s error is in Ravelstash&apos;s log): install the Ravelstash made for this release of GNOME, or report this to Ravelstash&apos;s developers.</source>
+        <translation>A extensão do Ravelstash não conseguiu iniciar no GNOME Shell %1 (o erro do Shell está no registro do Ravelstash): instale o Ravelstash feito para esta versão do GNOME ou relate isso aos desenvolvedores do Ravelstash.</translation>
+    </message>
 </context>
 <context>
     <name>SocketInstanceChannel</name>

@@ -135,10 +135,8 @@ std::unique_ptr<WaylandBackend> WaylandBackend::startGnome(WaylandConnection& co
   auto pasteboard =
       GnomePasteboard::open(QDBusConnection::sessionBus(), std::move(x11), {}, problem);
   if (!pasteboard) {
-    const std::string sentence = ShellExtensionClient::describe(problem);
-    kLog.error(sentence);
-    std::fprintf(stderr, "ravelstash: %s\n",
-                 translate("ShellExtensionClient", sentence.c_str()).c_str());
+    kLog.error(ShellExtensionClient::describe(problem));
+    std::fprintf(stderr, "ravelstash: %s\n", ShellExtensionClient::describe(problem, true).c_str());
     return nullptr;
   }
   kLog.info("Clipboard: GNOME Shell, through Ravelstash's extension");

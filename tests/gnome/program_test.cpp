@@ -2,7 +2,7 @@
 // extension built for it: copies of Wayland and X11 programs recorded byte for byte, marked ones
 // not, a silent owner holding up nothing, a copy outliving the program that made it; the
 // shortcut, the panel at the pointer, pasting into the window in front, the top bar's menu; and
-// without the extension one sentence saying what to do.
+// without the extension, or with one the shell does not run, one sentence saying what to do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -501,6 +501,58 @@ TEST(GnomeOtherRelease, ProgramSaysTheExtensionIsOfAnotherReleaseAndFails) {
                                   "release of Ravelstash: log out and in again after updating"),
             std::string::npos)
       << program.output();
+}
+
+// GNOME Shell has the extension but does not run it (scripts/headless-gnome
+// --refused-extension): out of date, as after an upgrade of GNOME, or failing in its enable().
+// The program says so for this release of the shell, and what to do, instead of asking to enable
+// what is enabled; and exits.
+class GnomeRefusedExtension : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    // "GNOME Shell 43.9": the release as the shell names it.
+    shellVersion_ = outputOf("gnome-shell --version");
+    shellVersion_ = shellVersion_.substr(0, shellVersion_.find('\n'));
+    ASSERT_EQ(shellVersion_.rfind("GNOME Shell ", 0), 0u) << shellVersion_;
+  }
+
+  // The program's output, its log included (echoed to a terminal only), once it has exited 1.
+  std::string runProgram() {
+    ChildProcess program({"script", "-qfec", RS_PROGRAM_PATH, "/dev/null"});
+    EXPECT_TRUE(program.waitForExit(kProgramWait));
+    EXPECT_EQ(program.exitStatus(), 1);
+    program.readAvailable();
+    return program.output();
+  }
+
+  TempDir config_;
+  std::string shellVersion_;
+};
+
+TEST_F(GnomeRefusedExtension, OutOfDateIsNamedWithTheShellsRelease) {
+  const std::string output = runProgram();
+  EXPECT_NE(output.find("ravelstash: " + shellVersion_ +
+                        " does not run Ravelstash's extension, which is not made for this release "
+                        "of GNOME: install the Ravelstash made for it, or report this to "
+                        "Ravelstash's developers."),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("enable it"), std::string::npos) << output;
+}
+
+TEST_F(GnomeRefusedExtension, FailingToStartIsNamedWithTheShellsErrorInTheLog) {
+  const std::string output = runProgram();
+  EXPECT_NE(output.find("ravelstash: Ravelstash's extension failed to start in " + shellVersion_ +
+                        " (the shell's error is in Ravelstash's log): install the Ravelstash made "
+                        "for this release of GNOME, or report this to Ravelstash's developers."),
+            std::string::npos)
+      << output;
+  // The fixture lacks its compiled settings schema, which enable() opens first.
+  EXPECT_NE(output.find("GNOME Shell's error in Ravelstash's extension: "), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("gschemas.compiled"), std::string::npos) << output;
 }
 
 }  // namespace

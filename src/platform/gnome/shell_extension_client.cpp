@@ -6,7 +6,9 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "platform/log.h"
 #include "platform/translate.h"
@@ -51,6 +53,41 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, MenuItemArgument&
   return argument;
 }
 
+// GNOME Shell's word on an extension that does not answer: out of date or failed, with the
+// shell's release and error; not running otherwise (not enabled, or not loaded since).
+ShellExtensionClient::Problem whyNotRunning(const QDBusConnection& bus) {
+  const QString shell = QStringLiteral("org.gnome.Shell");
+  const QString path = QStringLiteral("/org/gnome/Shell");
+  const QString extensions = QStringLiteral("org.gnome.Shell.Extensions");
+  QDBusMessage ask =
+      QDBusMessage::createMethodCall(shell, path, extensions, QStringLiteral("GetExtensionInfo"));
+  ask << QStringLiteral("ravelstash@ravelstash.github.io");
+  ask.setAutoStartService(false);
+  const QDBusMessage info = QDBusConnection(bus).call(ask, QDBus::Block, kAnswerTimeoutMs);
+  ShellExtensionClient::Problem problem;
+  if (info.type() != QDBusMessage::ReplyMessage || info.arguments().size() != 1) return problem;
+  const QVariantMap fields = qdbus_cast<QVariantMap>(info.arguments()[0]);
+  // The shell's ExtensionState: 3 error, 4 out of date.
+  const int state = fields.value(QStringLiteral("state")).toInt();
+  if (state != 3 && state != 4) return problem;
+  QDBusMessage version = QDBusMessage::createMethodCall(
+      shell, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  version << extensions << QStringLiteral("ShellVersion");
+  version.setAutoStartService(false);
+  const QDBusMessage answer = QDBusConnection(bus).call(version, QDBus::Block, kAnswerTimeoutMs);
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
+    return problem;
+  }
+  problem.shellVersion =
+      answer.arguments()[0].value<QDBusVariant>().variant().toString().toStdString();
+  // Both come from the same shell: one that names no release says nothing sure of the other.
+  if (problem.shellVersion.empty()) return problem;
+  problem.kind = state == 4 ? ShellExtensionClient::Problem::Kind::outOfDate
+                            : ShellExtensionClient::Problem::Kind::failed;
+  problem.shellError = fields.value(QStringLiteral("error")).toString().toStdString();
+  return problem;
+}
+
 }  // namespace
 }  // namespace ravelstash
 
@@ -58,30 +95,48 @@ Q_DECLARE_METATYPE(ravelstash::MenuItemArgument)
 
 namespace ravelstash {
 
-std::string ShellExtensionClient::describe(Problem problem) {
-  switch (problem) {
-    case Problem::notRunning:
-      return RS_TRANSLATE_NOOP("ShellExtensionClient",
-                               "Ravelstash's GNOME Shell extension is not running: enable it "
-                               "with 'gnome-extensions enable ravelstash@ravelstash.github.io' "
-                               "and log out and in again.");
-    case Problem::refused:
-      return RS_TRANSLATE_NOOP("ShellExtensionClient",
-                               "Ravelstash's GNOME Shell extension refused this program: it "
-                               "answers only the Ravelstash it was installed with.");
-    case Problem::otherVersion:
-      return RS_TRANSLATE_NOOP("ShellExtensionClient",
-                               "Ravelstash's GNOME Shell extension is from another release of "
-                               "Ravelstash: log out and in again after updating, so that the "
-                               "shell loads the installed one.");
+std::string ShellExtensionClient::describe(const Problem& problem, bool translated) {
+  const char* source = "";
+  switch (problem.kind) {
+    case Problem::Kind::notRunning:
+      source = RS_TRANSLATE_NOOP("ShellExtensionClient",
+                                 "Ravelstash's GNOME Shell extension is not running: enable it "
+                                 "with 'gnome-extensions enable ravelstash@ravelstash.github.io' "
+                                 "and log out and in again.");
+      break;
+    case Problem::Kind::outOfDate:
+      source = RS_TRANSLATE_NOOP("ShellExtensionClient",
+                                 "GNOME Shell %1 does not run Ravelstash's extension, which is "
+                                 "not made for this release of GNOME: install the Ravelstash "
+                                 "made for it, or report this to Ravelstash's developers.");
+      break;
+    case Problem::Kind::failed:
+      source = RS_TRANSLATE_NOOP("ShellExtensionClient",
+                                 "Ravelstash's extension failed to start in GNOME Shell %1 (the "
+                                 "shell's error is in Ravelstash's log): install the Ravelstash "
+                                 "made for this release of GNOME, or report this to Ravelstash's "
+                                 "developers.");
+      break;
+    case Problem::Kind::refused:
+      source = RS_TRANSLATE_NOOP("ShellExtensionClient",
+                                 "Ravelstash's GNOME Shell extension refused this program: it "
+                                 "answers only the Ravelstash it was installed with.");
+      break;
+    case Problem::Kind::otherVersion:
+      source = RS_TRANSLATE_NOOP("ShellExtensionClient",
+                                 "Ravelstash's GNOME Shell extension is from another release of "
+                                 "Ravelstash: log out and in again after updating, so that the "
+                                 "shell loads the installed one.");
+      break;
   }
-  return {};
+  const std::string text = translated ? translate("ShellExtensionClient", source) : source;
+  return withArguments(text, {problem.shellVersion});
 }
 
 std::unique_ptr<ShellExtensionClient> ShellExtensionClient::connect(const QDBusConnection& bus,
                                                                     ChangeHandler changed,
                                                                     Problem& problem) {
-  problem = Problem::notRunning;
+  problem = Problem{};
   if (!bus.isConnected()) return nullptr;
   qDBusRegisterMetaType<QList<uint>>();
   qDBusRegisterMetaType<MenuItemArgument>();
@@ -92,7 +147,12 @@ std::unique_ptr<ShellExtensionClient> ShellExtensionClient::connect(const QDBusC
       QDBusConnection(bus).call(call(QStringLiteral("Watch")), QDBus::Block, kAnswerTimeoutMs);
   if (answer.type() == QDBusMessage::ErrorMessage) {
     if (answer.errorName() == QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")) {
-      problem = Problem::refused;
+      problem.kind = Problem::Kind::refused;
+    } else {
+      problem = whyNotRunning(bus);
+      if (problem.kind == Problem::Kind::failed) {
+        kLogger.error("GNOME Shell's error in Ravelstash's extension: " + problem.shellError);
+      }
     }
     return nullptr;
   }
@@ -100,7 +160,7 @@ std::unique_ptr<ShellExtensionClient> ShellExtensionClient::connect(const QDBusC
     return nullptr;
   }
   if (answer.arguments()[0].toUInt() != kVersion) {
-    problem = Problem::otherVersion;
+    problem.kind = Problem::Kind::otherVersion;
     return nullptr;
   }
   return client;

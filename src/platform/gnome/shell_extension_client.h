@@ -35,14 +35,24 @@ class ShellExtensionClient : public QObject {
   // The extension's interface version this program speaks.
   static constexpr std::uint32_t kVersion = 2;
 
-  // Why there is no client: the sentence for the user, in English for the log;
-  // translate("ShellExtensionClient", sentence) gives the user's language.
-  enum class Problem { notRunning, refused, otherVersion };
-  static std::string describe(Problem problem);
+  // Why there is no client: the extension does not answer (`notRunning`: not enabled, or not
+  // loaded since), GNOME Shell has it but does not run it (`outOfDate`: not made for this
+  // release; `failed`: its enable() failed, with the shell's error), it refuses this program, or
+  // it speaks another version. `shellVersion`: GNOME Shell's release, where the shell told it.
+  struct Problem {
+    enum class Kind { notRunning, outOfDate, failed, refused, otherVersion };
+    Kind kind = Kind::notRunning;
+    std::string shellVersion;
+    std::string shellError;
+  };
+  // The sentence for the user: in English for the log, or with `translated` in the user's
+  // language.
+  static std::string describe(const Problem& problem, bool translated = false);
 
   // Starts watching through the extension on `bus`: `changed` is called from the event loop with
   // the current state of both selections, then at every change. Absent, with `problem` set, when
-  // the extension does not answer, refuses this program or speaks another version.
+  // the extension does not answer, refuses this program or speaks another version; when it does
+  // not answer, GNOME Shell is asked why.
   static std::unique_ptr<ShellExtensionClient> connect(const QDBusConnection& bus,
                                                        ChangeHandler changed, Problem& problem);
   ~ShellExtensionClient() override;

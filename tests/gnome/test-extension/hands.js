@@ -2,11 +2,8 @@
 // there): what the user's hands and eyes do, which a headless shell has no other way to do. It
 // types keys, moves the pointer, tells where a window is, opens and reads the top bar's menu of
 // Ravelstash, and takes a picture of part of the screen (GNOME Shell takes pictures only for
-// code inside it). Never installed for users.
-'use strict';
-
-const {Clutter, Gio, GLib, Shell} = imports.gi;
-const Main = imports.ui.main;
+// code inside it). Never installed for users. Made in the two forms GNOME Shell loads, as the
+// extension is (tests/gnome/CMakeLists.txt), from this and the form's header and footer.
 
 const INTERFACE_XML = `
 <node>
@@ -66,9 +63,18 @@ const INTERFACE_XML = `
   </interface>
 </node>`;
 
-class TestHands {
+// GNOME Shell's major release: 51's menus take {animate}, older ones a bare flag.
+const SHELL_MAJOR = parseInt(Config.PACKAGE_VERSION);
+
+// Clutter's backend: the stage's context holds it from Mutter 47 on, and Mutter 51 removed the
+// global one.
+function clutterBackend() {
+    return global.stage.context?.get_backend() ?? Clutter.get_default_backend();
+}
+
+var TestHands = class {
     constructor() {
-        const seat = Clutter.get_default_backend().get_default_seat();
+        const seat = clutterBackend().get_default_seat();
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
         this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
@@ -156,7 +162,8 @@ class TestHands {
             invocation.return_dbus_error('io.github.ravelstash.ShellTests.Error', 'No menu');
             return;
         }
-        button.menu.open(false);
+        // Without its animation, so that it is measured where it stays.
+        button.menu.open(SHELL_MAJOR >= 51 ? {animate: false} : false);
         // Measured once the menu is laid out.
         GLib.timeout_add(GLib.PRIORITY_DEFAULT, 300, () => {
             const boxes = [button, button.menu.actor].map(actor => {
@@ -218,19 +225,4 @@ class TestHands {
             }
         });
     }
-}
-
-class Extension {
-    enable() {
-        this._hands = new TestHands();
-    }
-
-    disable() {
-        this._hands.destroy();
-        this._hands = null;
-    }
-}
-
-function init() {
-    return new Extension();
-}
+};
