@@ -38,12 +38,13 @@ test: build
 
 # The tests labelled desktop (sway, KWin, GNOME Shell) in a root of Debian SUITE
 # (scripts/desktop-root), against a build made there with its compilers and libraries, in
-# $(BUILD)-$(SUITE). A Release build: the tests need no debugger's symbols there.
+# $(BUILD)-$(SUITE). A Release build of what those tests run (ROOT_TARGETS=all: of everything).
+ROOT_TARGETS ?= rs_desktop_tests
 test-desktops: deps
 	@scripts/desktop-root $(SUITE) >/dev/null
 	@scripts/in-root $(SUITE) --build $(BUILD)-$(SUITE) -- sh -c ' \
 	  cmake -S . -B /ravelstash/build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null && \
-	  cmake --build /ravelstash/build -j2 && \
+	  cmake --build /ravelstash/build -j2 --target $(ROOT_TARGETS) && \
 	  ctest --test-dir /ravelstash/build --output-on-failure -L desktop'
 
 deb: deps
