@@ -4,6 +4,7 @@
 # make deb   - build the Debian package (in build/package; prints the .deb's path)
 # make package-check - build the package and check it and the installed program
 # make fuzz  - build the fuzz targets and run each for FUZZ_TIME seconds (FUZZ_TARGETS: a few)
+# make test-desktops SUITE=trixie|sid - the desktop tests in a root of newer Debian (as root)
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 ASAN_BUILD ?= build-asan
@@ -13,8 +14,10 @@ FUZZ_TARGETS ?= rtf_reader_fuzzer html_text_fuzzer file_urls_fuzzer image_decode
   settings_file_fuzzer capture_fuzzer pinned_entries_fuzzer
 
 PACKAGE ?= $(BUILD)/package
+SUITE ?= trixie
 
-.PHONY: deps build deb package-check test sanitize-test fuzz-build fuzz-smoke fuzz run bench
+.PHONY: deps build deb package-check test sanitize-test fuzz-build fuzz-smoke fuzz run bench \
+  test-desktops
 
 deps:
 	@scripts/install-deps
@@ -25,13 +28,24 @@ build: deps
 
 # The tests read the program's English texts: they run in the C locale's English, as CI does,
 # whatever language the developer reads (the translations have tests of their own).
-test sanitize-test fuzz-smoke package-check: export LC_ALL = C.UTF-8
+test sanitize-test fuzz-smoke package-check test-desktops: export LC_ALL = C.UTF-8
 test: build
 	@scripts/check-layers .
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
 	@$(MAKE) --no-print-directory sanitize-test
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@$(MAKE) --no-print-directory package-check
+
+# The tests labelled desktop (sway, KWin, GNOME Shell) in a root of Debian SUITE
+# (scripts/desktop-root), against a build made there with its compilers and libraries, in
+# $(BUILD)-$(SUITE). A Release build of what those tests run (ROOT_TARGETS=all: of everything).
+ROOT_TARGETS ?= rs_desktop_tests
+test-desktops: deps
+	@scripts/desktop-root $(SUITE) >/dev/null
+	@scripts/in-root $(SUITE) --build $(BUILD)-$(SUITE) -- sh -c ' \
+	  cmake -S . -B /ravelstash/build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null && \
+	  cmake --build /ravelstash/build -j2 --target $(ROOT_TARGETS) && \
+	  ctest --test-dir /ravelstash/build --output-on-failure -L desktop'
 
 deb: deps
 	@scripts/build-deb $(PACKAGE)

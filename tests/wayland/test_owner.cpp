@@ -361,6 +361,22 @@ class Client {
     }
   }
 
+  wl_display* display_;
+  typename P::Manager* manager_;
+  typename P::Device* device_ = nullptr;
+  typename P::Source* source_ = nullptr;
+  const Options& options_;
+  // Offers are kept, never destroyed: the client lives for one copy or one read.
+  std::map<typename P::Offer*, std::vector<std::string>> types_;
+  const std::vector<std::string> none_;
+  typename P::Offer* selection_ = nullptr;
+  typename P::Offer* primary_ = nullptr;
+  bool cancelled_ = false;
+  std::vector<Writer> writers_;
+  std::vector<int> held_;
+
+  // After the members: the lambdas name them, and a static member's initializer sees only
+  // what is declared before it.
   static inline const typename P::OfferListener kOfferListener = {
       .offer = [](void* data, typename P::Offer* offer,
                   const char* type) { static_cast<Client*>(data)->types_[offer].push_back(type); },
@@ -393,20 +409,6 @@ class Client {
             }
           },
   };
-
-  wl_display* display_;
-  typename P::Manager* manager_;
-  typename P::Device* device_ = nullptr;
-  typename P::Source* source_ = nullptr;
-  const Options& options_;
-  // Offers are kept, never destroyed: the client lives for one copy or one read.
-  std::map<typename P::Offer*, std::vector<std::string>> types_;
-  const std::vector<std::string> none_;
-  typename P::Offer* selection_ = nullptr;
-  typename P::Offer* primary_ = nullptr;
-  bool cancelled_ = false;
-  std::vector<Writer> writers_;
-  std::vector<int> held_;
 };
 
 struct Globals {
