@@ -11,7 +11,8 @@ import * as Main from 'resource:///org/gnome/shell/ui/main.js';
 import * as PanelMenu from 'resource:///org/gnome/shell/ui/panelMenu.js';
 import * as PopupMenu from 'resource:///org/gnome/shell/ui/popupMenu.js';
 
-// GLib 2.80 (GNOME 46) moved the Unix streams to GioUnix, and Gio's names warn there; GNOME 45
-// has Gio's alone.
-const {UnixOutputStream} = await import('gi://GioUnix').then(module => module.default, () => Gio);
+// GLib 2.80 (GNOME 46) moved the Unix streams to GioUnix, as OutputStream, and Gio's names warn
+// there; GNOME 45 has Gio's alone.
+const UnixOutputStream = await import('gi://GioUnix').then(
+    module => module.default.OutputStream, () => Gio.UnixOutputStream);
 

@@ -74,8 +74,12 @@ void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
       break;
     case QtWarningMsg:
     case QtCriticalMsg:
-    case QtFatalMsg:
       kQtLog.error(text);
+      break;
+    case QtFatalMsg:
+      // Qt aborts next: the user who started the program hears why, not only the log.
+      kQtLog.error(text);
+      std::fprintf(stderr, "ravelstash: %s\n", message.toLocal8Bit().constData());
       break;
   }
 }

@@ -1,11 +1,15 @@
-// rs_seat_only_compositor SOCKET [lying-keymap]: a Wayland compositor that offers a seat and
-// nothing else, as GNOME's does to a program that looks for data-control; with lying-keymap the
+// rs_seat_only_compositor SOCKET [lying-keymap]: a Wayland compositor that offers a seat and a
+// window shell and nothing else, as GNOME's does to a program that looks for data-control (Qt 6.8
+// and later start on no compositor without a shell, and its windows are never made here); with
+// lying-keymap the
 // seat has a keyboard whose keymap file is shorter than the size it is announced with, as a
 // broken compositor might send. Runs until ended by a signal.
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <wayland-server.h>
+
+#include "xdg-shell-server-protocol.h"
 
 #include <csignal>
 #include <cstdint>
@@ -64,6 +68,26 @@ void bindSeat(wl_client* client, void*, std::uint32_t version, std::uint32_t id)
   if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(resource, "seat0");
 }
 
+// Binding the shell is all a program that refuses to run here does; windows are not offered.
+void destroyShell(wl_client*, wl_resource* resource) { wl_resource_destroy(resource); }
+void refuseWindows(wl_client*, wl_resource* resource, std::uint32_t) {
+  wl_resource_post_error(resource, XDG_WM_BASE_ERROR_ROLE, "this compositor makes no windows");
+}
+void refuseSurface(wl_client* client, wl_resource* resource, std::uint32_t id, wl_resource*) {
+  refuseWindows(client, resource, id);
+}
+void pong(wl_client*, wl_resource*, std::uint32_t) {}
+const struct xdg_wm_base_interface kShell = {destroyShell, refuseWindows, refuseSurface, pong};
+
+void bindShell(wl_client* client, void*, std::uint32_t version, std::uint32_t id) {
+  wl_resource* resource = wl_resource_create(client, &xdg_wm_base_interface, version, id);
+  if (resource == nullptr) {
+    wl_client_post_no_memory(client);
+    return;
+  }
+  wl_resource_set_implementation(resource, &kShell, nullptr, nullptr);
+}
+
 int stop(int, void* data) {
   wl_display_terminate(static_cast<wl_display*>(data));
   return 0;
@@ -85,6 +109,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   wl_global_create(display, &wl_seat_interface, 7, nullptr, bindSeat);
+  wl_global_create(display, &xdg_wm_base_interface, 1, nullptr, bindShell);
   wl_event_loop* loop = wl_display_get_event_loop(display);
   wl_event_loop_add_signal(loop, SIGTERM, stop, display);
   wl_event_loop_add_signal(loop, SIGINT, stop, display);
