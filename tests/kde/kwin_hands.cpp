@@ -11,7 +11,9 @@
 //   rs_kwin_hands screenshot X Y W H FILE          a PNG of that part of the screen, through
 //                                                 KWin's ScreenShot2 on the session bus
 //
-// Exit status 0 when done, 1 when KWin did not grant what was asked, 2 for a bad argument.
+// Exit status 0 when done, 1 when KWin did not grant what was asked, 2 for a bad argument, 3
+// when this KWin takes no screenshots: KWin 6 without a render node (a headless one here) draws
+// with QPainter, and 6.3 then offers no ScreenShot2 while 6.7 cancels every capture.
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -174,7 +176,11 @@ int screenshot(int argc, char** argv) {
   if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
     std::fprintf(stderr, "rs_kwin_hands: no screenshot: %s\n",
                  answer.errorMessage().toUtf8().constData());
-    return 1;
+    const QString error = answer.errorName();
+    return error == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject") ||
+                   error == QStringLiteral("org.kde.KWin.ScreenShot2.Error.Cancelled")
+               ? 3
+               : 1;
   }
   const QVariantMap results = qdbus_cast<QVariantMap>(answer.arguments()[0]);
   const int width = results.value(QStringLiteral("width")).toInt();

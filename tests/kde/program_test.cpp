@@ -4,6 +4,7 @@
 // panel at the pointer, pasting into a Qt window and into a terminal, a program KWin does not grant
 // leaving the paste to the user, and a copy outliving the program that made it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
@@ -60,15 +61,29 @@ WindowRect windowRect(std::string_view title) {
   return {};
 }
 
-// The window and a margin of the desktop around it, for people to look at.
+// KWin's release, "6.3.6", as scripts/headless-kwin tells it.
+std::string kwinVersion() {
+  const char* version = std::getenv("HEADLESS_KWIN_VERSION");
+  return version != nullptr ? version : "";
+}
+
+// The window and a margin of the desktop around it, for people to look at. Where this KWin
+// takes no screenshots, a note in the picture's place says so.
 void screenshot(const WindowRect& rect, const std::string& name) {
   constexpr int kMargin = 16;
   const int left = std::max(0, rect.x - kMargin), top = std::max(0, rect.y - kMargin);
-  EXPECT_EQ(hands("screenshot " + std::to_string(left) + " " + std::to_string(top) + " " +
-                  std::to_string(rect.x + rect.width + kMargin - left) + " " +
-                  std::to_string(rect.y + rect.height + kMargin - top) + " " RS_SCREENSHOT_DIR "/" +
-                  name),
-            0);
+  const int status = hands("screenshot " + std::to_string(left) + " " + std::to_string(top) + " " +
+                           std::to_string(rect.x + rect.width + kMargin - left) + " " +
+                           std::to_string(rect.y + rect.height + kMargin - top) +
+                           " " RS_SCREENSHOT_DIR "/" + name);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+    const std::string note =
+        "No picture: KWin " + kwinVersion() + " takes no screenshots without a render node.\n";
+    std::ofstream(std::string(RS_SCREENSHOT_DIR "/") + name + ".txt") << note;
+    std::printf("%s", note.c_str());
+    return;
+  }
+  EXPECT_EQ(status, 0);
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -135,9 +150,17 @@ class KdeProgramTest : public ::testing::Test {
 
 TEST_F(KdeProgramTest, RecordsACopyAndPutsTheChosenOneBackByteForByte) {
   ChildProcess& program = startProgram();
-  EXPECT_TRUE(containsLine(program, "Clipboard: Wayland, wlr-data-control-unstable-v1"));
-  // KWin offers data-control with the primary selection by version, and never tells it.
-  EXPECT_EQ(count(program.output(), "data-control gives no primary selection"), 1u)
+  // The newer protocol where KWin offers it (Plasma 6.4 and later; 6.5 dropped the wlr one).
+  const bool ext =
+      outputOf("wayland-info").find("ext_data_control_manager_v1") != std::string::npos;
+  EXPECT_TRUE(
+      containsLine(program, std::string("Clipboard: Wayland, ") +
+                                (ext ? "ext-data-control-v1" : "wlr-data-control-unstable-v1")))
+      << program.output();
+  // KWin 5 offers data-control with the primary selection by version, and never tells it; KWin 6
+  // gives it.
+  const bool kwin5 = kwinVersion().starts_with("5.");
+  EXPECT_EQ(count(program.output(), "data-control gives no primary selection"), kwin5 ? 1u : 0u)
       << program.output();
   const std::string blob = randomBytes(1 << 20, 41);
   {
