@@ -4,7 +4,8 @@
 # make deb   - build the Debian package (in build/package; prints the .deb's path)
 # make package-check - build the package and check it and the installed program
 # make fuzz  - build the fuzz targets and run each for FUZZ_TIME seconds (FUZZ_TARGETS: a few)
-# make test-desktops SUITE=trixie|sid - the desktop tests in a root of newer Debian (as root)
+# make test-desktops SUITE=trixie|sid - the desktop tests and the package in a root of newer
+#   Debian (as root); make test runs it for Debian 13
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 ASAN_BUILD ?= build-asan
@@ -35,17 +36,15 @@ test: build
 	@$(MAKE) --no-print-directory sanitize-test
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@$(MAKE) --no-print-directory package-check
+	@$(MAKE) --no-print-directory test-desktops SUITE=trixie
 
 # The tests labelled desktop (sway, KWin, GNOME Shell) in a root of Debian SUITE
-# (scripts/desktop-root), against a build made there with its compilers and libraries, in
-# $(BUILD)-$(SUITE). A Release build of what those tests run (ROOT_TARGETS=all: of everything).
+# (scripts/desktop-root), against a Release build made there with its compilers and libraries,
+# in $(BUILD)-$(SUITE), of what those tests run (ROOT_TARGETS=all: of everything); then the
+# package built and checked there (scripts/root-tests).
 ROOT_TARGETS ?= rs_desktop_tests
 test-desktops: deps
-	@scripts/desktop-root $(SUITE) >/dev/null
-	@scripts/in-root $(SUITE) --build $(BUILD)-$(SUITE) -- sh -c ' \
-	  cmake -S . -B /ravelstash/build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null && \
-	  cmake --build /ravelstash/build -j2 --target $(ROOT_TARGETS) && \
-	  ctest --test-dir /ravelstash/build --output-on-failure -L desktop'
+	@BUILD_DIR=$(BUILD)-$(SUITE) scripts/root-tests $(SUITE) $(ROOT_TARGETS)
 
 deb: deps
 	@scripts/build-deb $(PACKAGE)
