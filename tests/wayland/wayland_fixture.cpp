@@ -67,9 +67,11 @@ void WaylandFixture::reopen(WaylandCaptureLimits limits) {
   pasteboard.reset();
   pasteboard = WaylandPasteboard::open(*connection, limits);
   ASSERT_NE(pasteboard, nullptr);
-  EXPECT_STREQ(pasteboard->protocolName(), GetParam() == Compositor::sway
-                                               ? "wlr-data-control-unstable-v1"
-                                               : "ext-data-control-v1");
+  // The newer protocol wherever the compositor offers it: the test compositor, sway 1.11 and
+  // later; sway before that has wlr-data-control alone.
+  EXPECT_STREQ(pasteboard->protocolName(), connection->global("ext_data_control_manager_v1")
+                                               ? "ext-data-control-v1"
+                                               : "wlr-data-control-unstable-v1");
 }
 
 void WaylandFixture::TearDown() {
