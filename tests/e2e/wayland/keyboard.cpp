@@ -100,15 +100,23 @@ void global(void*, wl_registry* registry, std::uint32_t name, const char* interf
 
 void globalRemove(void*, wl_registry*, std::uint32_t) {}
 
-// In the keymap's text, the line of `key` with `from` replaced by `to`.
+// In the keymap's text, the line of `key` with the keysym `from` replaced by `to`. xkbcommon
+// 1.12 and later write keysyms as numbers ("0xff1b"), older ones by name ("Escape").
 bool replaceSymbol(std::string& keymap, const std::string& key, const std::string& from,
                    const std::string& to) {
   const auto line = keymap.find("key " + key + " ");
+  if (line == std::string::npos) return false;
   const auto end = keymap.find('\n', line);
-  const auto at = keymap.find(from, line);
-  if (line == std::string::npos || at == std::string::npos || at > end) return false;
-  keymap.replace(at, from.size(), to);
-  return true;
+  char number[16];
+  std::snprintf(number, sizeof number, "0x%04x",
+                xkb_keysym_from_name(from.c_str(), XKB_KEYSYM_NO_FLAGS));
+  for (const std::string& written : {from, std::string(number)}) {
+    const auto at = keymap.find(written, line);
+    if (at == std::string::npos || at > end) continue;
+    keymap.replace(at, written.size(), to);
+    return true;
+  }
+  return false;
 }
 
 // The layout as text, in a file the compositor can map; `swapped`: Return and Escape trade keys.

@@ -182,8 +182,13 @@ class WaylandProgramTest : public ::testing::Test {
 
 TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteForByte) {
   ChildProcess& program = startProgram();
-  EXPECT_TRUE(
-      containsLine(program, "ravelstash[app] Clipboard: Wayland, wlr-data-control-unstable-v1"))
+  // The newer protocol where sway offers it (1.11 and later).
+  auto connection = WaylandConnection::open("");
+  ASSERT_NE(connection, nullptr);
+  EXPECT_TRUE(containsLine(program, std::string("ravelstash[app] Clipboard: Wayland, ") +
+                                        (connection->global("ext_data_control_manager_v1")
+                                             ? "ext-data-control-v1"
+                                             : "wlr-data-control-unstable-v1")))
       << program.output();
 
   const std::string text = "caf\xc3\xa9 on Wayland";
