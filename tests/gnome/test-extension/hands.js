@@ -107,13 +107,33 @@ var TestHands = class {
             this._keyboard.notify_keyval(time++, keyval, Clutter.KeyState.RELEASED);
     }
 
-    MovePointer(x, y) {
+    // Returns once the shell has the pointer at (x, y): Mutter 51 may take a fresh device's first
+    // motion only in part (one coordinate), so the motion goes again until the pointer is there.
+    _movePointer(x, y, then) {
+        let tries = 0;
+        const step = () => {
+            const [px, py] = global.get_pointer();
+            if ((px === Math.round(x) && py === Math.round(y)) || tries++ === 100) {
+                then();
+                return GLib.SOURCE_REMOVE;
+            }
+            this._pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
+            return GLib.SOURCE_CONTINUE;
+        };
         this._pointer.notify_absolute_motion(GLib.get_monotonic_time(), x, y);
+        GLib.timeout_add(GLib.PRIORITY_DEFAULT, 20, step);
+    }
+
+    MovePointerAsync([x, y], invocation) {
+        this._movePointer(x, y, () => invocation.return_value(null));
     }
 
     // The primary button pressed and let go at (x, y).
     ClickAsync([x, y], invocation) {
-        this.MovePointer(x, y);
+        this._movePointer(x, y, () => this._click(invocation));
+    }
+
+    _click(invocation) {
         const time = GLib.get_monotonic_time();
         this._pointer.notify_button(time, Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
         GLib.timeout_add(GLib.PRIORITY_DEFAULT, 50, () => {
