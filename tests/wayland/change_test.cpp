@@ -86,9 +86,11 @@ TEST_P(FinishedDeviceTest, PasteboardIsInertAfterwards) {
   EXPECT_FALSE(connection->broken());
 }
 
-INSTANTIATE_TEST_SUITE_P(, ChangeTest, ::testing::Values(Compositor::sway, Compositor::test),
+INSTANTIATE_TEST_SUITE_P(, ChangeTest,
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr, Compositor::test),
                          compositorName);
-INSTANTIATE_TEST_SUITE_P(, WlCopyChangeTest, ::testing::Values(Compositor::sway), compositorName);
+INSTANTIATE_TEST_SUITE_P(, WlCopyChangeTest,
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr), compositorName);
 INSTANTIATE_TEST_SUITE_P(, FinishedDeviceTest, ::testing::Values(Compositor::test), compositorName);
 
 }  // namespace

@@ -30,7 +30,7 @@ class MonitorTest : public WaylandFixture {
  protected:
   void SetUp() override {
     WaylandFixture::SetUp();
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure() || IsSkipped()) return;
     store = std::make_unique<HistoryStore>(settings);
     monitor = std::make_unique<ClipboardMonitor>(*pasteboard, *store, settings, queue,
                                                  decoders.all(), decoding);
@@ -215,8 +215,10 @@ TEST_P(WholeWriteTest, OwnerWritingEachTypeOnceIsRecordedAndServedWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, MonitorTest, ::testing::Values(Compositor::sway), compositorName);
-INSTANTIATE_TEST_SUITE_P(, WholeWriteTest, ::testing::Values(Compositor::sway, Compositor::test),
+INSTANTIATE_TEST_SUITE_P(, MonitorTest, ::testing::Values(Compositor::sway, Compositor::swayWlr),
+                         compositorName);
+INSTANTIATE_TEST_SUITE_P(, WholeWriteTest,
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr, Compositor::test),
                          compositorName);
 
 }  // namespace

@@ -131,6 +131,7 @@ class BackgroundReadTest : public WaylandFixture {
  protected:
   void SetUp() override {
     WaylandFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
     // A minute for an answer: only the end of the job or of its content can end the read in
     // the time the test allows.
     reopen({std::chrono::seconds(60), std::chrono::seconds(60), std::chrono::seconds(120)});
@@ -190,11 +191,14 @@ TEST_P(WlCopyReadingTest, CopyOfANonTextTypeKeepsItsTypeAndBytes) {
   EXPECT_EQ(read("image/png"), png);
 }
 
-INSTANTIATE_TEST_SUITE_P(, ReadingTest, ::testing::Values(Compositor::sway, Compositor::test),
+INSTANTIATE_TEST_SUITE_P(, ReadingTest,
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr, Compositor::test),
                          compositorName);
 INSTANTIATE_TEST_SUITE_P(, BackgroundReadTest,
-                         ::testing::Values(Compositor::sway, Compositor::test), compositorName);
-INSTANTIATE_TEST_SUITE_P(, WlCopyReadingTest, ::testing::Values(Compositor::sway), compositorName);
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr, Compositor::test),
+                         compositorName);
+INSTANTIATE_TEST_SUITE_P(, WlCopyReadingTest,
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr), compositorName);
 
 }  // namespace
 }  // namespace ravelstash::testing

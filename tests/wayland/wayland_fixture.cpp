@@ -20,7 +20,7 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 }  // namespace
 
 CompositorProcess::CompositorProcess(Compositor kind, const std::string& directory) {
-  if (kind == Compositor::sway) {
+  if (kind != Compositor::test) {
     sway_ = std::make_unique<HeadlessSway>();
     socket_ = sway_->socket();
     return;
@@ -39,11 +39,15 @@ void CompositorProcess::finishDevices() {
 }
 
 void PrintTo(Compositor compositor, std::ostream* out) {
-  *out << (compositor == Compositor::sway ? "headless sway" : "rs_test_compositor");
+  *out << (compositor == Compositor::sway      ? "headless sway"
+           : compositor == Compositor::swayWlr ? "headless sway, wlr-data-control"
+                                               : "rs_test_compositor");
 }
 
 std::string compositorName(const ::testing::TestParamInfo<Compositor>& info) {
-  return info.param == Compositor::sway ? "Sway" : "TestCompositor";
+  return info.param == Compositor::sway      ? "Sway"
+         : info.param == Compositor::swayWlr ? "SwayWlr"
+                                             : "TestCompositor";
 }
 
 void WaylandFixture::SetUp() {
@@ -60,18 +64,25 @@ void WaylandFixture::SetUp() {
   useNoSessionBus();
   connection = WaylandConnection::open(compositor->socket());
   ASSERT_NE(connection, nullptr);
+  if (GetParam() == Compositor::swayWlr && !connection->global("ext_data_control_manager_v1")) {
+    GTEST_SKIP() << "this sway offers wlr-data-control alone: the Sway runs test it";
+  }
   reopen(kLimits);
 }
 
 void WaylandFixture::reopen(WaylandCaptureLimits limits) {
   pasteboard.reset();
-  pasteboard = WaylandPasteboard::open(*connection, limits);
+  const bool wlrOnly = GetParam() == Compositor::swayWlr;
+  pasteboard = WaylandPasteboard::open(
+      *connection, limits,
+      wlrOnly ? DataControl::Protocols::wlrOnly : DataControl::Protocols::newestOffered);
   ASSERT_NE(pasteboard, nullptr);
   // The newer protocol wherever the compositor offers it: the test compositor, sway 1.11 and
   // later; sway before that has wlr-data-control alone.
-  EXPECT_STREQ(pasteboard->protocolName(), connection->global("ext_data_control_manager_v1")
-                                               ? "ext-data-control-v1"
-                                               : "wlr-data-control-unstable-v1");
+  EXPECT_STREQ(pasteboard->protocolName(),
+               !wlrOnly && connection->global("ext_data_control_manager_v1")
+                   ? "ext-data-control-v1"
+                   : "wlr-data-control-unstable-v1");
 }
 
 void WaylandFixture::TearDown() {
@@ -112,7 +123,7 @@ std::int64_t WaylandFixture::waitForChange(std::int64_t from) {
 
 ChildProcess WaylandFixture::startReader(const std::string& type, bool primary) {
   std::vector<std::string> argv;
-  if (GetParam() == Compositor::sway) {
+  if (GetParam() != Compositor::test) {
     argv = {"wl-paste", "--no-newline"};
     if (type.empty()) {
       argv.push_back("--list-types");

@@ -23,7 +23,9 @@
 
 namespace ravelstash::testing {
 
-enum class Compositor { sway, test };
+// swayWlr: sway through wlr-data-control, where it offers ext-data-control too (1.11 and later;
+// skipped on older ones, whose sway runs cover that path).
+enum class Compositor { sway, swayWlr, test };
 void PrintTo(Compositor compositor, std::ostream* out);
 
 // The compositor of one test, reached by the absolute path of its socket.
@@ -90,7 +92,7 @@ class WaylandFixture : public ::testing::TestWithParam<Compositor> {
   std::string directory;
 };
 
-// gtest's name for each parameter: Sway or TestCompositor.
+// gtest's name for each parameter: Sway, SwayWlr or TestCompositor.
 std::string compositorName(const ::testing::TestParamInfo<Compositor>& info);
 
 }  // namespace ravelstash::testing

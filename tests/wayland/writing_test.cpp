@@ -77,7 +77,8 @@ TEST_P(WritingTest, OurEntryOfferedAsPrimaryIsNoClipboardChange) {
   EXPECT_FALSE(pasteboard->offerClipboardAsPrimary());
 }
 
-INSTANTIATE_TEST_SUITE_P(, WritingTest, ::testing::Values(Compositor::sway, Compositor::test),
+INSTANTIATE_TEST_SUITE_P(, WritingTest,
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr, Compositor::test),
                          compositorName);
 
 }  // namespace

@@ -106,10 +106,11 @@ const DataControl::Interfaces& wlrInterfaces() {
 
 }  // namespace
 
-std::unique_ptr<DataControl> DataControl::create(WaylandConnection& connection,
-                                                 Listener& listener) {
+std::unique_ptr<DataControl> DataControl::create(WaylandConnection& connection, Listener& listener,
+                                                 Protocols protocols) {
   if (!connection.seat()) return nullptr;
   for (const Interfaces* interfaces : {&extInterfaces(), &wlrInterfaces()}) {
+    if (protocols == Protocols::wlrOnly && interfaces != &wlrInterfaces()) continue;
     auto* manager = proxy(connection.bind(interfaces->manager, interfaces->maxVersion));
     if (!manager) continue;
     auto* device = wl_proxy_marshal_flags(manager, EXT_DATA_CONTROL_MANAGER_V1_GET_DATA_DEVICE,

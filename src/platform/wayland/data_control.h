@@ -31,9 +31,16 @@ class DataControl {
     virtual void cancelled(wl_proxy* source) = 0;
   };
 
-  // Binds ext-data-control-v1 where offered, else wlr-data-control, and makes the device of the
-  // connection's seat. Null when neither is offered or there is no seat.
-  static std::unique_ptr<DataControl> create(WaylandConnection& connection, Listener& listener);
+  // Which protocol a device is made with: the newest the compositor offers, or wlr-data-control
+  // alone, as on a compositor that offers only that (how the older path is tested on one that
+  // offers both).
+  enum class Protocols { newestOffered, wlrOnly };
+
+  // Binds ext-data-control-v1 where offered (unless `protocols` says wlr only), else
+  // wlr-data-control, and makes the device of the connection's seat. Null when neither is
+  // offered or there is no seat.
+  static std::unique_ptr<DataControl> create(WaylandConnection& connection, Listener& listener,
+                                             Protocols protocols = Protocols::newestOffered);
   ~DataControl();
   DataControl(const DataControl&) = delete;
   DataControl& operator=(const DataControl&) = delete;

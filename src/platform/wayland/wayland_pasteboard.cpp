@@ -163,9 +163,10 @@ class WaylandPasteboard::Observation : public Cancellation {
 };
 
 std::unique_ptr<WaylandPasteboard> WaylandPasteboard::open(WaylandConnection& connection,
-                                                           WaylandCaptureLimits limits) {
+                                                           WaylandCaptureLimits limits,
+                                                           DataControl::Protocols protocols) {
   std::unique_ptr<WaylandPasteboard> pasteboard(new WaylandPasteboard(connection, limits));
-  pasteboard->control_ = DataControl::create(connection, *pasteboard->events_);
+  pasteboard->control_ = DataControl::create(connection, *pasteboard->events_, protocols);
   if (!pasteboard->control_) {
     kLogger.error(connection.seat()
                       ? "The Wayland compositor offers no data-control protocol: the clipboard "

@@ -15,12 +15,12 @@
 #include "platform/pasteboard.h"
 #include "platform/posix/capture_limits.h"
 #include "platform/posix/worker_thread.h"
+#include "platform/wayland/data_control.h"
 
 struct wl_proxy;
 
 namespace ravelstash {
 
-class DataControl;
 class PipeWriters;
 class WaylandConnection;
 
@@ -36,8 +36,9 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
  public:
   // On `connection`, which must outlive it. Null when the compositor offers no data-control
   // protocol or no seat (logged).
-  static std::unique_ptr<WaylandPasteboard> open(WaylandConnection& connection,
-                                                 WaylandCaptureLimits limits = {});
+  static std::unique_ptr<WaylandPasteboard> open(
+      WaylandConnection& connection, WaylandCaptureLimits limits = {},
+      DataControl::Protocols protocols = DataControl::Protocols::newestOffered);
   ~WaylandPasteboard() override;
   WaylandPasteboard(const WaylandPasteboard&) = delete;
   WaylandPasteboard& operator=(const WaylandPasteboard&) = delete;
