@@ -91,6 +91,21 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// Waits until the program logs that the desktop bound the shortcut, `binding` ("The desktop
+// bound the shortcut" and what to). The portal of Plasma 6.5 and later first asks the user in a
+// dialog, which the hands accept as a user would, with Return.
+bool shortcutBound(ChildProcess& program, const std::string& binding) {
+  bool accepted = false;
+  return waitUntil([&] {
+    program.readAvailable();
+    if (program.output().find(binding) != std::string::npos) return true;
+    if (!accepted && windowRect("Global Shortcuts Requested").active) {
+      accepted = hands("keys Return") == 0;
+    }
+    return false;
+  });
+}
+
 class KdeProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -178,7 +193,7 @@ TEST_F(KdeProgramTest, RecordsACopyAndPutsTheChosenOneBackByteForByte) {
 
 TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAndATerminal) {
   ChildProcess& program = startProgram();
-  EXPECT_TRUE(waitFor(program, "The desktop bound the shortcut")) << program.output();
+  EXPECT_TRUE(shortcutBound(program, "The desktop bound the shortcut")) << program.output();
   EXPECT_TRUE(containsLine(program, "Panel: placed at the pointer by a KWin script"))
       << program.output();
   ChildProcess intoTerminal = copy("text/plain;charset=utf-8", "into term");
@@ -222,7 +237,8 @@ TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAnd
 TEST_F(KdeProgramTest, AnotherShortcutReplacesTheOldBinding) {
   {
     ChildProcess& first = startProgram();
-    EXPECT_TRUE(waitFor(first, "The desktop bound the shortcut to Meta+Ctrl+V")) << first.output();
+    EXPECT_TRUE(shortcutBound(first, "The desktop bound the shortcut to Meta+Ctrl+V"))
+        << first.output();
     ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
     ASSERT_TRUE(first.waitForExit(kProgramWait));
   }
@@ -231,7 +247,8 @@ TEST_F(KdeProgramTest, AnotherShortcutReplacesTheOldBinding) {
   std::ofstream(dir_.path() / "config/ravelstash/settings.json")
       << R"({"hotkeyKeyCode": 4, "hotkeyModifiers": 2304})";
   ChildProcess& program = startProgram();
-  EXPECT_TRUE(waitFor(program, "The desktop bound the shortcut to Ctrl+Alt+H")) << program.output();
+  EXPECT_TRUE(shortcutBound(program, "The desktop bound the shortcut to Ctrl+Alt+H"))
+      << program.output();
   // The old keys open nothing (had they, the new ones would close the panel again).
   ASSERT_EQ(hands("keys Ctrl+Super+v Ctrl+Alt+h"), 0);
   EXPECT_TRUE(waitUntil([] { return windowRect(kPanel).active; })) << program.output();
