@@ -5,7 +5,7 @@
 # make package-check - build the package and check it and the installed program
 # make fuzz  - build the fuzz targets and run each for FUZZ_TIME seconds (FUZZ_TARGETS: a few)
 # make test-desktops SUITE=trixie|sid - the desktop tests and the package in a root of newer
-#   Debian (as root); make test runs it for Debian 13
+#   Debian (as root, or through sudo); make test runs it for Debian 13
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 ASAN_BUILD ?= build-asan
