@@ -72,14 +72,13 @@ void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     case QtInfoMsg:
       kQtLog.info(text);
       break;
+    case QtFatalMsg:
+      // Qt aborts next: the user who started the program hears why, not only the log.
+      std::fprintf(stderr, "ravelstash: %s\n", message.toLocal8Bit().constData());
+      [[fallthrough]];
     case QtWarningMsg:
     case QtCriticalMsg:
       kQtLog.error(text);
-      break;
-    case QtFatalMsg:
-      // Qt aborts next: the user who started the program hears why, not only the log.
-      kQtLog.error(text);
-      std::fprintf(stderr, "ravelstash: %s\n", message.toLocal8Bit().constData());
       break;
   }
 }
