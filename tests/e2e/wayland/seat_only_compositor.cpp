@@ -1,9 +1,8 @@
 // rs_seat_only_compositor SOCKET [lying-keymap]: a Wayland compositor that offers a seat and a
 // window shell and nothing else, as GNOME's does to a program that looks for data-control (Qt 6.8
 // and later start on no compositor without a shell, and its windows are never made here); with
-// lying-keymap the
-// seat has a keyboard whose keymap file is shorter than the size it is announced with, as a
-// broken compositor might send. Runs until ended by a signal.
+// lying-keymap the seat has a keyboard whose keymap file is shorter than the size it is announced
+// with, as a broken compositor might send. Runs until ended by a signal.
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
