@@ -205,6 +205,29 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     </message>
 </context>
 <context>
+    <name>HotkeyManager</name>
+    <message>
+        <source>The desktop is asking you to confirm the shortcut: answer its dialog.</source>
+        <translation>Die Arbeitsumgebung bittet Sie, das Tastenkürzel zu bestätigen: Antworten Sie in ihrem Dialog.</translation>
+    </message>
+    <message>
+        <source>The desktop did not set up the shortcut (the log says why).</source>
+        <translation>Die Arbeitsumgebung hat das Tastenkürzel nicht eingerichtet (das Protokoll nennt den Grund).</translation>
+    </message>
+    <message>
+        <source>Change it in the desktop&apos;s keyboard shortcut settings, where Ravelstash&apos;s shortcut is listed.</source>
+        <translation>Ändern Sie es in den Tastenkürzel-Einstellungen der Arbeitsumgebung, wo das Tastenkürzel von Ravelstash aufgeführt ist.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Set one in the desktop&apos;s keyboard shortcut settings.</source>
+        <translation>Das Tastenkürzel ist nicht eingerichtet: Die Anfrage der Arbeitsumgebung wurde abgelehnt. Legen Sie eines in den Tastenkürzel-Einstellungen der Arbeitsumgebung fest.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Record a shortcut to be asked again.</source>
+        <translation>Das Tastenkürzel ist nicht eingerichtet: Die Anfrage der Arbeitsumgebung wurde abgelehnt. Nehmen Sie ein Tastenkürzel auf, um erneut gefragt zu werden.</translation>
+    </message>
+</context>
+<context>
     <name>HotkeyService</name>
     <message>
         <source>Another program already uses this shortcut: record another one.</source>
@@ -273,6 +296,14 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     <message>
         <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
         <translation>Angeheftete Einträge werden in einer Datei gespeichert, die nur Sie lesen können; Ausschalten löscht sie.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keines</translation>
+    </message>
+    <message>
+        <source>The desktop keeps this shortcut: click to change it in its settings.</source>
+        <translation>Die Arbeitsumgebung verwaltet dieses Tastenkürzel: Klicken Sie, um es in ihren Einstellungen zu ändern.</translation>
     </message>
 </context>
 <context>
@@ -389,6 +420,10 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     <message>
         <source>This desktop lets no program set a global shortcut: bind a key to &quot;ravelstash --toggle&quot; in its keyboard settings.</source>
         <translation>Diese Arbeitsumgebung lässt kein Programm ein globales Tastenkürzel festlegen: Weisen Sie in ihren Tastatureinstellungen einer Taste „ravelstash --toggle“ zu.</translation>
+    </message>
+    <message>
+        <source>labwc lets no program set a global shortcut: add the line below to the &lt;keyboard&gt; section of ~/.config/labwc/rc.xml, then run &quot;labwc --reconfigure&quot;.</source>
+        <translation>labwc lässt kein Programm ein globales Tastenkürzel festlegen: Fügen Sie die Zeile unten in den Abschnitt &lt;keyboard&gt; von ~/.config/labwc/rc.xml ein und führen Sie dann „labwc --reconfigure“ aus.</translation>
     </message>
 </context>
 <context>

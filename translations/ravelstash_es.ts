@@ -205,6 +205,29 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     </message>
 </context>
 <context>
+    <name>HotkeyManager</name>
+    <message>
+        <source>The desktop is asking you to confirm the shortcut: answer its dialog.</source>
+        <translation>El escritorio le pide que confirme el atajo: responda en su diálogo.</translation>
+    </message>
+    <message>
+        <source>The desktop did not set up the shortcut (the log says why).</source>
+        <translation>El escritorio no configuró el atajo (el registro indica por qué).</translation>
+    </message>
+    <message>
+        <source>Change it in the desktop&apos;s keyboard shortcut settings, where Ravelstash&apos;s shortcut is listed.</source>
+        <translation>Cámbielo en los ajustes de atajos de teclado del escritorio, donde aparece el atajo de Ravelstash.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Set one in the desktop&apos;s keyboard shortcut settings.</source>
+        <translation>El atajo no está configurado: se rechazó la solicitud del escritorio. Configure uno en los ajustes de atajos de teclado del escritorio.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Record a shortcut to be asked again.</source>
+        <translation>El atajo no está configurado: se rechazó la solicitud del escritorio. Grabe un atajo para que se lo vuelva a preguntar.</translation>
+    </message>
+</context>
+<context>
     <name>HotkeyService</name>
     <message>
         <source>Another program already uses this shortcut: record another one.</source>
@@ -273,6 +296,14 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     <message>
         <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
         <translation>Las entradas fijadas se guardan en un archivo que solo usted puede leer; al desactivar esta opción, se elimina.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguno</translation>
+    </message>
+    <message>
+        <source>The desktop keeps this shortcut: click to change it in its settings.</source>
+        <translation>El escritorio gestiona este atajo: haga clic para cambiarlo en sus ajustes.</translation>
     </message>
 </context>
 <context>
@@ -389,6 +420,10 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     <message>
         <source>This desktop lets no program set a global shortcut: bind a key to &quot;ravelstash --toggle&quot; in its keyboard settings.</source>
         <translation>Este escritorio no deja que ningún programa establezca un atajo global: asigne una tecla a «ravelstash --toggle» en su configuración del teclado.</translation>
+    </message>
+    <message>
+        <source>labwc lets no program set a global shortcut: add the line below to the &lt;keyboard&gt; section of ~/.config/labwc/rc.xml, then run &quot;labwc --reconfigure&quot;.</source>
+        <translation>labwc no deja que ningún programa establezca un atajo global: añada la línea de abajo a la sección &lt;keyboard&gt; de ~/.config/labwc/rc.xml y después ejecute «labwc --reconfigure».</translation>
     </message>
 </context>
 <context>

@@ -205,6 +205,29 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
     </message>
 </context>
 <context>
+    <name>HotkeyManager</name>
+    <message>
+        <source>The desktop is asking you to confirm the shortcut: answer its dialog.</source>
+        <translation>Le bureau vous demande de confirmer le raccourci&#xa0;: répondez dans sa fenêtre de dialogue.</translation>
+    </message>
+    <message>
+        <source>The desktop did not set up the shortcut (the log says why).</source>
+        <translation>Le bureau n&apos;a pas défini le raccourci (le journal indique pourquoi).</translation>
+    </message>
+    <message>
+        <source>Change it in the desktop&apos;s keyboard shortcut settings, where Ravelstash&apos;s shortcut is listed.</source>
+        <translation>Modifiez-le dans les réglages des raccourcis clavier du bureau, où figure le raccourci de Ravelstash.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Set one in the desktop&apos;s keyboard shortcut settings.</source>
+        <translation>Le raccourci n&apos;est pas défini&#xa0;: la demande du bureau a été refusée. Définissez-en un dans les réglages des raccourcis clavier du bureau.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Record a shortcut to be asked again.</source>
+        <translation>Le raccourci n&apos;est pas défini&#xa0;: la demande du bureau a été refusée. Enregistrez un raccourci pour que la question vous soit reposée.</translation>
+    </message>
+</context>
+<context>
     <name>HotkeyService</name>
     <message>
         <source>Another program already uses this shortcut: record another one.</source>
@@ -273,6 +296,14 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
     <message>
         <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
         <translation>Les entrées épinglées sont enregistrées dans un fichier que vous seul pouvez lire&#xa0;; désactiver cette option le supprime.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>The desktop keeps this shortcut: click to change it in its settings.</source>
+        <translation>Le bureau gère ce raccourci&#xa0;: cliquez pour le modifier dans ses réglages.</translation>
     </message>
 </context>
 <context>
@@ -389,6 +420,10 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
     <message>
         <source>This desktop lets no program set a global shortcut: bind a key to &quot;ravelstash --toggle&quot; in its keyboard settings.</source>
         <translation>Ce bureau ne permet à aucun programme de définir un raccourci global&#xa0;: associez une touche à «&#xa0;ravelstash --toggle&#xa0;» dans ses paramètres du clavier.</translation>
+    </message>
+    <message>
+        <source>labwc lets no program set a global shortcut: add the line below to the &lt;keyboard&gt; section of ~/.config/labwc/rc.xml, then run &quot;labwc --reconfigure&quot;.</source>
+        <translation>labwc ne permet à aucun programme de définir un raccourci global&#xa0;: ajoutez la ligne ci-dessous à la section &lt;keyboard&gt; de ~/.config/labwc/rc.xml, puis lancez «&#xa0;labwc --reconfigure&#xa0;».</translation>
     </message>
 </context>
 <context>

@@ -205,6 +205,29 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
     </message>
 </context>
 <context>
+    <name>HotkeyManager</name>
+    <message>
+        <source>The desktop is asking you to confirm the shortcut: answer its dialog.</source>
+        <translation>O ambiente de trabalho está pedindo que você confirme o atalho: responda na caixa de diálogo dele.</translation>
+    </message>
+    <message>
+        <source>The desktop did not set up the shortcut (the log says why).</source>
+        <translation>O ambiente de trabalho não definiu o atalho (o registro diz por quê).</translation>
+    </message>
+    <message>
+        <source>Change it in the desktop&apos;s keyboard shortcut settings, where Ravelstash&apos;s shortcut is listed.</source>
+        <translation>Altere-o nas configurações de atalhos de teclado do ambiente de trabalho, onde o atalho do Ravelstash aparece.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Set one in the desktop&apos;s keyboard shortcut settings.</source>
+        <translation>O atalho não está definido: o pedido do ambiente de trabalho foi recusado. Defina um nas configurações de atalhos de teclado do ambiente de trabalho.</translation>
+    </message>
+    <message>
+        <source>The shortcut is not set: the desktop&apos;s request was declined. Record a shortcut to be asked again.</source>
+        <translation>O atalho não está definido: o pedido do ambiente de trabalho foi recusado. Grave um atalho para ser perguntado de novo.</translation>
+    </message>
+</context>
+<context>
     <name>HotkeyService</name>
     <message>
         <source>Another program already uses this shortcut: record another one.</source>
@@ -273,6 +296,14 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
     <message>
         <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
         <translation>Os itens fixados são salvos em um arquivo que só você pode ler; desativar esta opção o exclui.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nenhum</translation>
+    </message>
+    <message>
+        <source>The desktop keeps this shortcut: click to change it in its settings.</source>
+        <translation>O ambiente de trabalho gerencia este atalho: clique para alterá-lo nas configurações dele.</translation>
     </message>
 </context>
 <context>
@@ -389,6 +420,10 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
     <message>
         <source>This desktop lets no program set a global shortcut: bind a key to &quot;ravelstash --toggle&quot; in its keyboard settings.</source>
         <translation>Este ambiente não permite que nenhum programa defina um atalho global: associe uma tecla a “ravelstash --toggle” nas configurações de teclado dele.</translation>
+    </message>
+    <message>
+        <source>labwc lets no program set a global shortcut: add the line below to the &lt;keyboard&gt; section of ~/.config/labwc/rc.xml, then run &quot;labwc --reconfigure&quot;.</source>
+        <translation>O labwc não permite que nenhum programa defina um atalho global: adicione a linha abaixo à seção &lt;keyboard&gt; de ~/.config/labwc/rc.xml e depois execute “labwc --reconfigure”.</translation>
     </message>
 </context>
 <context>

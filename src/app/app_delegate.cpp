@@ -60,7 +60,8 @@ void AppDelegate::applicationDidFinishLaunching() {
           PreferencesServices{platform_.loginItems, platform_.input, platform_.layout,
                               platform_.queue, KeyDisplay::kPlatformGlyphs,
                               platform_.hotkeys.note(), platform_.input.unavailableNote(),
-                              platform_.input.accessNote()}});
+                              platform_.input.accessNote(),
+                              [this] { hotkeyManager_->configure(); }}});
   statusItemController_ = std::make_unique<StatusItemController>(
       *panelController_, *preferencesController_, *store_, *settings_,
       StatusMenuServices{platform_.layout, platform_.terminate});

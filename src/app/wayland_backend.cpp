@@ -4,10 +4,13 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/gnome_status_item.h"
 #include "panel/history_panel_controller.h"
@@ -47,10 +50,41 @@ std::optional<std::string> swayToggleCommand() {
   return *quoted + " --toggle";
 }
 
+// labwc tells the programs it starts where it runs.
+bool onLabwc() {
+  if (std::getenv("LABWC_PID") != nullptr) return true;
+  const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+  if (desktops == nullptr) return false;
+  std::string_view rest = desktops;
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    if (rest.substr(0, colon) == "labwc") return true;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+// What labwc's Execute runs, which it splits as a shell would: this executable, quoted where
+// its path needs it.
+std::string labwcToggleCommand() {
+  std::error_code error;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error || self.empty()) return "ravelstash --toggle";
+  const bool plain = std::all_of(self.begin(), self.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' ||
+           c == '-' || c == '+';
+  });
+  if (plain) return self + " --toggle";
+  std::string quoted = "'";
+  for (const char c : self) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "' --toggle";
+}
+
 // Wayland gives no client the keys typed into other windows: the shortcut is sway's binding
 // where sway runs, the desktop's GlobalShortcuts portal where there is one, and otherwise
 // something the user binds in the compositor (the service says so in the log).
-std::unique_ptr<HotkeyService> makeHotkeyService(KeyboardLayout& layout) {
+std::unique_ptr<HotkeyService> makeHotkeyService(WaylandKeyboardLayout& layout) {
   if (auto ipc = SwayIpc::fromEnvironment()) {
     if (const auto command = swayToggleCommand()) {
       kLog.info("Shortcut: a sway binding");
@@ -66,6 +100,11 @@ std::unique_ptr<HotkeyService> makeHotkeyService(KeyboardLayout& layout) {
       kLog.info("Shortcut: the desktop's GlobalShortcuts portal");
       return portal;
     }
+  }
+  if (onLabwc()) {
+    kLog.info("Shortcut: a key binding of labwc's, in its rc.xml");
+    return std::make_unique<WaylandHotkeyService>(
+        [&layout](std::uint16_t keyCode) { return layout.keyName(keyCode); }, labwcToggleCommand());
   }
   return std::make_unique<WaylandHotkeyService>();
 }

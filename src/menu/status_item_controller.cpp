@@ -49,17 +49,29 @@ StatusItemController::StatusItemController(HistoryPanelController& panelControll
   // Also retitled while the menu is closed, for trays that show a menu without asking first.
   settings_.hotkey.publisher()
       .dropFirst()
-      .sink([this](const Hotkey& hotkey) { retitle(hotkey); })
+      .sink([this](const Hotkey& hotkey) { retitle(hotkey, settings_.desktopShortcut); })
+      .store(cancellables_);
+  settings_.desktopShortcut.publisher()
+      .dropFirst()
+      .sink([this](const std::optional<std::string>& trigger) {
+        retitle(settings_.hotkey, trigger);
+      })
       .store(cancellables_);
 }
 
-void StatusItemController::menuNeedsUpdate() { retitle(settings_.hotkey); }
+void StatusItemController::menuNeedsUpdate() {
+  retitle(settings_.hotkey, settings_.desktopShortcut);
+}
 
-void StatusItemController::retitle(const Hotkey& hotkey) {
+void StatusItemController::retitle(const Hotkey& hotkey,
+                                   const std::optional<std::string>& desktopTrigger) {
   auto updated = entries.get();
+  // The trigger the desktop keeps, where it keeps one: the recorded one may not be in force.
+  const std::string shortcut =
+      desktopTrigger ? *desktopTrigger
+                     : KeyDisplay::shortcutDescription(hotkey, services_.layout, services_.glyphs);
   updated.front().title =
-      showHistoryTitle() + " (" +
-      KeyDisplay::shortcutDescription(hotkey, services_.layout, services_.glyphs) + ")";
+      showHistoryTitle() + (shortcut.empty() ? std::string() : " (" + shortcut + ")");
   entries = std::move(updated);
 }
 

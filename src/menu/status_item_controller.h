@@ -65,7 +65,7 @@ class StatusItemController : public ObservableObject {
   void quit();
 
  private:
-  void retitle(const Hotkey& hotkey);
+  void retitle(const Hotkey& hotkey, const std::optional<std::string>& desktopTrigger);
 
   HistoryPanelController& panelController_;
   PreferencesOpener& preferencesController_;

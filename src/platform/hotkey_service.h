@@ -51,6 +51,30 @@ class HotkeyService {
   virtual std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) = 0;
 
+  // How a registration stands where the desktop answers for it later, as a portal that asks
+  // the user does.
+  enum class Standing { asking, bound, refused, failed };
+  struct Report {
+    Standing standing;
+    // Once bound: the trigger as the desktop shows it ("Meta+Ctrl+V"); empty where it says none.
+    std::string trigger = {};
+  };
+  // Told on the main thread of each later change of how the registration stands.
+  void onReport(std::function<void(const Report&)> reporter) { reporter_ = std::move(reporter); }
+
+  // Whether the desktop keeps the trigger it bound, whatever a later registration prefers: the
+  // user changes it in the desktop's own settings, not by recording one here.
+  virtual bool desktopKeepsTrigger() const { return false; }
+  // Opens the desktop's own settings of the shortcut; false where the desktop offers no way.
+  virtual bool configure() { return false; }
+
+  // What the user adds to the desktop's own settings to bind this combination, where the
+  // program cannot bind it itself; empty elsewhere.
+  virtual std::string instructions(std::uint32_t /*keyCode*/,
+                                   std::uint32_t /*carbonModifiers*/) const {
+    return {};
+  }
+
   // What the user needs to know of how the shortcut works on this desktop, for the settings
   // window; empty where it simply works.
   virtual std::string note() const { return {}; }
@@ -64,6 +88,14 @@ class HotkeyService {
     return translate("HotkeyService",
                      "This shortcut could not be set up (the log says why): record another one.");
   }
+
+ protected:
+  void report(const Report& report) const {
+    if (reporter_) reporter_(report);
+  }
+
+ private:
+  std::function<void(const Report&)> reporter_;
 };
 
 }  // namespace ravelstash

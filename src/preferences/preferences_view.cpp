@@ -36,12 +36,24 @@ void PreferencesView::refreshStatus() {
   launchAtLoginEnabled = services_.loginItems.status() == LoginItemStatus::enabled;
 }
 
+bool PreferencesView::shortcutKeptByDesktop() const {
+  return settings_.desktopShortcut.get().has_value() && services_.configureShortcut;
+}
+
 std::string PreferencesView::shortcutButtonTitle() {
   if (recorder_.isRecording) return translate("PreferencesView", "Type shortcut\u2026");
+  if (shortcutKeptByDesktop()) {
+    const std::string& trigger = *settings_.desktopShortcut.get();
+    return trigger.empty() ? translate("PreferencesView", "None") : trigger;
+  }
   return KeyDisplay::shortcutDescription(settings_.hotkey, services_.layout, services_.glyphs);
 }
 
 std::string PreferencesView::shortcutButtonTooltip() const {
+  if (shortcutKeptByDesktop()) {
+    return translate("PreferencesView",
+                     "The desktop keeps this shortcut: click to change it in its settings.");
+  }
   const std::string text =
       translate("PreferencesView",
                 "Click, then press a key combination including %1, %2 or %3. Press %4 to cancel.");
@@ -53,7 +65,9 @@ std::string PreferencesView::shortcutButtonTooltip() const {
 }
 
 void PreferencesView::pressShortcutButton() {
-  if (recorder_.isRecording) {
+  if (shortcutKeptByDesktop() && !recorder_.isRecording) {
+    services_.configureShortcut();
+  } else if (recorder_.isRecording) {
     recorder_.stop();
   } else {
     recorder_.start();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct PreferencesServices {
   std::string pasteNote = {};
   // How the desktop lets automatic pasting type, shown while it can.
   std::string pasteAccessNote = {};
+  // Opens the desktop's own settings of the shortcut, where the desktop keeps its trigger.
+  std::function<void()> configureShortcut = {};
 };
 
 class PreferencesView : public ObservableObject {
@@ -62,6 +65,9 @@ class PreferencesView : public ObservableObject {
   // "Keyboard Shortcut"
   std::string shortcutButtonTitle();
   std::string shortcutButtonTooltip() const;
+  // Where the desktop keeps the trigger, the button opens the desktop's settings instead of
+  // recording one.
+  bool shortcutKeptByDesktop() const;
   const std::string& shortcutNote() const { return services_.shortcutNote; }
   const std::string& pasteNote() const { return services_.pasteNote; }
   const std::string& pasteAccessNote() const { return services_.pasteAccessNote; }

@@ -156,6 +156,8 @@ Settings::Settings(DefaultsStore& defaults, LoginItems& loginItems)
                         [this](bool value) { defaults_.setBool(kKeepPinnedEntriesKey, value); }),
       isRecordingShortcut(*this, false),
       shortcutProblem(*this, std::string()),
+      shortcutStatus(*this, std::string()),
+      desktopShortcut(*this, std::nullopt),
       defaults_(defaults),
       loginItems_(loginItems),
       pasteKeystrokes_(loadPasteKeystrokes(defaults)) {}

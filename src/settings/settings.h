@@ -41,6 +41,12 @@ class Settings : public ObservableObject {
   Published<bool> isRecordingShortcut;
   // Why the stored shortcut is not bound now, for the settings window; empty while it is.
   Published<std::string> shortcutProblem;
+  // What the desktop is doing about the shortcut, or where to change it, for the settings
+  // window (no fault); empty when there is nothing to say.
+  Published<std::string> shortcutStatus;
+  // The trigger as the desktop shows it, where the desktop keeps the one it bound: the settings
+  // window shows it and opens the desktop's settings to change it. Absent elsewhere.
+  Published<std::optional<std::string>> desktopShortcut;
 
   // Makes the program start at login or not; the service's error text on failure, after
   // which nothing was signalled.

@@ -36,7 +36,12 @@ class HotkeyManager {
 
   bool isRegistered() const { return hotKeyRef_ != nullptr; }
 
+  // Where the desktop keeps the trigger: opens its settings of the shortcut, or says where they
+  // are.
+  void configure();
+
  private:
+  void take(const HotkeyService::Report& report);
   void unregister();
   bool handle(std::optional<HotkeyId> id);
 

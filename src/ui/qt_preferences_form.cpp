@@ -26,6 +26,9 @@ constexpr double kCaptionSize = 11;
 
 QLabel* caption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
+  // Notes may quote a configuration line, markup included, to be read and copied as it is.
+  label->setTextFormat(Qt::PlainText);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setWordWrap(true);
   label->setFont(PanelStyle::font(kCaptionSize));
   QPalette palette = label->palette();
@@ -61,7 +64,6 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   shortcut_ = new QPushButton(keyboard);
   shortcut_->setMinimumWidth(kShortcutButtonMinWidth);
   shortcut_->setFont(PanelStyle::font(12, QFont::Medium));
-  shortcut_->setToolTip(QString::fromStdString(view_.shortcutButtonTooltip()));
   // Key presses are the recorder's while it records; the button must not take Space or Return.
   shortcut_->setFocusPolicy(Qt::NoFocus);
   connect(shortcut_, &QPushButton::clicked, this, [this] { view_.pressShortcutButton(); });
@@ -72,6 +74,10 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   if (!view_.shortcutNote().empty()) {
     keyboardColumn->addWidget(caption(QString::fromStdString(view_.shortcutNote()), keyboard));
   }
+  // What the desktop is doing about the shortcut, or where to change it.
+  shortcutStatus_ = caption({}, keyboard);
+  shortcutStatus_->hide();
+  keyboardColumn->addWidget(shortcutStatus_);
   // Why the recorded shortcut is not bound, while it is not.
   shortcutProblem_ = new QLabel(keyboard);
   shortcutProblem_->setWordWrap(true);
@@ -179,11 +185,15 @@ void QtPreferencesForm::refresh() {
   refreshing_ = true;
   Settings& settings = view_.settings();
   shortcut_->setText(QString::fromStdString(view_.shortcutButtonTitle()));
+  shortcut_->setToolTip(QString::fromStdString(view_.shortcutButtonTooltip()));
   // Its label and what it shows: a screen reader says which shortcut opens the history.
   shortcut_->setAccessibleName(tr("Open clipboard history: %1").arg(shortcut_->text()));
   const std::string& problem = settings.shortcutProblem.get();
   shortcutProblem_->setText(QString::fromStdString(problem));
   shortcutProblem_->setVisible(!problem.empty());
+  const std::string& status = settings.shortcutStatus.get();
+  shortcutStatus_->setText(QString::fromStdString(status));
+  shortcutStatus_->setVisible(!status.empty());
   maxItems_->setValue(static_cast<int>(settings.maxItems.get()));
   maxItemSize_->clear();
   for (const std::int64_t size : view_.sizeOptions()) {

@@ -35,6 +35,7 @@ class QtPreferencesForm : public QWidget {
   QCheckBox* launchAtLogin() { return launchAtLogin_; }
   QLabel* loginError() { return loginError_; }
   QLabel* shortcutProblem() { return shortcutProblem_; }
+  QLabel* shortcutStatus() { return shortcutStatus_; }
   QLabel* accessibilityText() { return accessibilityText_; }
   QLabel* permissionsCaption() { return permissionsCaption_; }
 
@@ -50,6 +51,7 @@ class QtPreferencesForm : public QWidget {
   QCheckBox* keepPinnedEntries_ = nullptr;
   QCheckBox* launchAtLogin_ = nullptr;
   QLabel* shortcutProblem_ = nullptr;
+  QLabel* shortcutStatus_ = nullptr;
   QLabel* loginError_ = nullptr;
   QLabel* accessibilityIcon_ = nullptr;
   QLabel* accessibilityText_ = nullptr;

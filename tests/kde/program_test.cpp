@@ -91,16 +91,30 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// Waits until the program logs that the desktop bound the shortcut, `binding` ("The desktop
-// bound the shortcut" and what to). The portal of Plasma 6.5 and later first asks the user in a
-// dialog, which the hands accept as a user would, with Return.
-bool shortcutBound(ChildProcess& program, const std::string& binding) {
-  bool accepted = false;
+// Whether this KWin's portal asks the user before it binds a shortcut (Plasma 6.5 and later).
+bool portalAsks() {
+  const std::string version = kwinVersion();
+  int major = 0, minor = 0;
+  return std::sscanf(version.c_str(), "%d.%d", &major, &minor) == 2 &&
+         (major > 6 || (major == 6 && minor >= 5));
+}
+
+constexpr std::string_view kBound = "The desktop bound the shortcut";
+constexpr std::string_view kDeclined = "The shortcut was not bound: the request was cancelled";
+
+// Waits until the desktop has answered for the program's shortcut, answering its dialog, where
+// it asks, with `answer` as a user would (Return accepts, Escape declines). A program left to
+// quit with its dialog up would leave the dialog to the next one.
+bool shortcutAnswered(ChildProcess& program, const std::string& answer) {
+  bool answered = false;
   return waitUntil([&] {
     program.readAvailable();
-    if (program.output().find(binding) != std::string::npos) return true;
-    if (!accepted && windowRect("Global Shortcuts Requested").active) {
-      accepted = hands("keys Return") == 0;
+    if (program.output().find(kBound) != std::string::npos ||
+        program.output().find(kDeclined) != std::string::npos) {
+      return true;
+    }
+    if (!answered && windowRect("Global Shortcuts Requested").active) {
+      answered = hands("keys " + answer) == 0;
     }
     return false;
   });
@@ -122,11 +136,14 @@ class KdeProgramTest : public ::testing::Test {
     }
   }
 
-  // The program under a terminal of its own, so that its log lines reach us.
-  ChildProcess& startProgram(const std::string& path = RS_PROGRAM_PATH) {
+  // The program under a terminal of its own, so that its log lines reach us, once the desktop
+  // has answered for its shortcut.
+  ChildProcess& startProgram(const std::string& path = RS_PROGRAM_PATH,
+                             const std::string& answer = "Return") {
     program_path_ = path;
     program_.emplace(std::vector<std::string>{"script", "-qfec", path, "/dev/null"});
     EXPECT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
+    EXPECT_TRUE(shortcutAnswered(*program_, answer)) << program_->output();
     return *program_;
   }
 
@@ -163,6 +180,26 @@ class KdeProgramTest : public ::testing::Test {
   std::string program_path_;
 };
 
+// In a session of its own (kde_declined): once answered, the desktop asks no more.
+TEST_F(KdeProgramTest, ADeclinedRequestLeavesTheShortcutUnsetAndSaysSo) {
+  if (!portalAsks()) GTEST_SKIP() << "KWin " << kwinVersion() << " binds without asking";
+  ChildProcess& program = startProgram(RS_PROGRAM_PATH, "Escape");
+  EXPECT_TRUE(containsLine(program, "ravelstash[hotkey] " + std::string(kDeclined)))
+      << program.output();
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --settings"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowRect("Ravelstash Settings").active; }));
+  screenshot(windowRect("Ravelstash Settings"), "settings-shortcut-declined.png");
+  ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
+  ASSERT_TRUE(program.waitForExit(kProgramWait));
+
+  // The desktop keeps the refusal: the next start is bound to no trigger, without asking.
+  ChildProcess& next = startProgram();
+  EXPECT_TRUE(containsLine(
+      next, "ravelstash[hotkey] The desktop bound the shortcut; it keeps it, and its settings "
+            "change it"))
+      << next.output();
+}
+
 TEST_F(KdeProgramTest, RecordsACopyAndPutsTheChosenOneBackByteForByte) {
   ChildProcess& program = startProgram();
   // The newer protocol where KWin offers it (Plasma 6.4 and later; 6.5 dropped the wlr one).
@@ -193,7 +230,6 @@ TEST_F(KdeProgramTest, RecordsACopyAndPutsTheChosenOneBackByteForByte) {
 
 TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAndATerminal) {
   ChildProcess& program = startProgram();
-  EXPECT_TRUE(shortcutBound(program, "The desktop bound the shortcut")) << program.output();
   EXPECT_TRUE(containsLine(program, "Panel: placed at the pointer by a KWin script"))
       << program.output();
   ChildProcess intoTerminal = copy("text/plain;charset=utf-8", "into term");
@@ -233,11 +269,16 @@ TEST_F(KdeProgramTest, PortalShortcutOpensThePanelAtThePointerAndPastesIntoQtAnd
 }
 
 // Plasma 5.27 keeps the trigger a portal session's token was first bound to: another shortcut,
-// as recorded in the settings, must be bound in place of the old one all the same.
-TEST_F(KdeProgramTest, AnotherShortcutReplacesTheOldBinding) {
+// as recorded in the settings, must be bound in place of the old one all the same. Plasma 6
+// keeps the trigger under the program's desktop entry whatever it asks for later: the settings
+// window then shows the desktop's trigger and opens the desktop's settings to change it.
+TEST_F(KdeProgramTest, ARecordedShortcutTakesEffectOrTheDesktopKeepsItsOwn) {
+  const bool kept = !kwinVersion().starts_with("5.");
   {
     ChildProcess& first = startProgram();
-    EXPECT_TRUE(shortcutBound(first, "The desktop bound the shortcut to Meta+Ctrl+V"))
+    EXPECT_TRUE(containsLine(first, "ravelstash[hotkey] The desktop bound the shortcut to Meta+Ctrl+V" +
+                                        std::string(kept ? "; it keeps it, and its settings change it"
+                                                         : "")))
         << first.output();
     ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
     ASSERT_TRUE(first.waitForExit(kProgramWait));
@@ -247,12 +288,22 @@ TEST_F(KdeProgramTest, AnotherShortcutReplacesTheOldBinding) {
   std::ofstream(dir_.path() / "config/ravelstash/settings.json")
       << R"({"hotkeyKeyCode": 4, "hotkeyModifiers": 2304})";
   ChildProcess& program = startProgram();
-  EXPECT_TRUE(shortcutBound(program, "The desktop bound the shortcut to Ctrl+Alt+H"))
+  const std::string now = kept ? "Ctrl+Super+v" : "Ctrl+Alt+h";
+  const std::string before = kept ? "Ctrl+Alt+h" : "Ctrl+Super+v";
+  EXPECT_TRUE(containsLine(program, kept ? "ravelstash[hotkey] The desktop bound the shortcut to "
+                                           "Meta+Ctrl+V; it keeps it, and its settings change it"
+                                         : "ravelstash[hotkey] The desktop bound the shortcut to "
+                                           "Ctrl+Alt+H"))
       << program.output();
-  // The old keys open nothing (had they, the new ones would close the panel again).
-  ASSERT_EQ(hands("keys Ctrl+Super+v Ctrl+Alt+h"), 0);
+  // The other keys open nothing (had they, the ones in force would close the panel again).
+  ASSERT_EQ(hands("keys " + before + " " + now), 0);
   EXPECT_TRUE(waitUntil([] { return windowRect(kPanel).active; })) << program.output();
   ASSERT_EQ(hands("keys Escape"), 0);
+  if (kept) {
+    ASSERT_EQ(run(RS_PROGRAM_PATH " --settings"), 0);
+    ASSERT_TRUE(waitUntil([] { return windowRect("Ravelstash Settings").active; }));
+    screenshot(windowRect("Ravelstash Settings"), "settings-desktop-shortcut.png");
+  }
 }
 
 // KWin 6 ended, taking the session with it, when a window that a client of its window management

@@ -63,6 +63,14 @@ TEST_F(StatusItemControllerTest, TheFirstTitleNamesTheShortcutAsItIsNow) {
   EXPECT_EQ(announced, "Show Clipboard History (Ctrl+Alt+H)") << "follows the settings at once";
   EXPECT_EQ(menu.entries.get()[0].title, announced);
 
+  // Where the desktop keeps the trigger, its own; none where it bound none.
+  settings_.desktopShortcut = "Meta+Ctrl+V";
+  EXPECT_EQ(announced, "Show Clipboard History (Meta+Ctrl+V)");
+  settings_.desktopShortcut = "";
+  EXPECT_EQ(announced, "Show Clipboard History");
+  settings_.desktopShortcut = std::nullopt;
+  EXPECT_EQ(announced, "Show Clipboard History (Ctrl+Alt+H)");
+
   layout_.setKeys({{4, "\u0440"}});  // the user switched to a Russian layout
   menu.menuNeedsUpdate();
   EXPECT_EQ(menu.entries.get()[0].title, "Show Clipboard History (Ctrl+Alt+\u0420)");

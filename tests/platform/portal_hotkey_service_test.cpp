@@ -23,6 +23,28 @@
 #include "support/fake_keyboard_layout.h"
 #include "support/fake_log.h"
 
+// One entry of the a(sa{sv}) lists the portal gives.
+struct BoundShortcut {
+  QString id;
+  QVariantMap properties;
+};
+
+inline QDBusArgument& operator<<(QDBusArgument& argument, const BoundShortcut& shortcut) {
+  argument.beginStructure();
+  argument << shortcut.id << shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+inline const QDBusArgument& operator>>(const QDBusArgument& argument, BoundShortcut& shortcut) {
+  argument.beginStructure();
+  argument >> shortcut.id >> shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+Q_DECLARE_METATYPE(BoundShortcut)
+
 namespace ravelstash::testing {
 namespace {
 
@@ -53,13 +75,22 @@ class FakePortal : public QDBusVirtualObject {
     const QString member = message.member();
     const QList<QVariant> arguments = message.arguments();
     if (member == QLatin1String("Get")) {
-      bus_.send(message.createReply(QVariant::fromValue(QDBusVariant(2u))));
+      bus_.send(message.createReply(QVariant::fromValue(QDBusVariant(version))));
       return true;
     }
     if (member == QLatin1String("Register")) {
       if (!knowsRegistry) return false;  // an older portal
       registeredAppId = arguments[0].toString();
       registeredBeforeSession = session.isEmpty();
+      bus_.send(registerError.isEmpty()
+                    ? message.createReply()
+                    : message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                               registerError));
+      return true;
+    }
+    if (member == QLatin1String("ConfigureShortcuts")) {
+      if (version < 2) return false;
+      configuredSession = arguments[0].value<QDBusObjectPath>().path();
       bus_.send(message.createReply());
       return true;
     }
@@ -89,12 +120,14 @@ class FakePortal : public QDBusVirtualObject {
       boundSession = arguments[0].value<QDBusObjectPath>().path();
       std::tie(boundId, preferredTrigger) = readShortcuts(arguments[1].value<QDBusArgument>());
       response = bindResponse;
+      if (response == 0) results.insert(QStringLiteral("shortcuts"), shortcutList(bindTrigger));
     } else {
       return false;
     }
     bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
     // After the reply, as a portal that asks the user answers.
-    QTimer::singleShot(0, [this, request, response, results] {
+    const int delay = member == QLatin1String("BindShortcuts") ? bindDelayMs : 0;
+    QTimer::singleShot(delay, [this, request, response, results] {
       QDBusMessage signal = QDBusMessage::createSignal(
           request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
       signal << response << results;
@@ -118,6 +151,22 @@ class FakePortal : public QDBusVirtualObject {
     bus_.send(signal);
   }
 
+  // The user changes the trigger in the desktop's settings.
+  void changeTrigger(const QString& sessionPath, const QString& trigger) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(kPath, kShortcuts, QStringLiteral("ShortcutsChanged"));
+    signal << QVariant::fromValue(QDBusObjectPath(sessionPath)) << shortcutList(trigger);
+    bus_.send(signal);
+  }
+
+  // Our shortcut bound to `trigger`, as an a(sa{sv}) list.
+  static QVariant shortcutList(const QString& trigger) {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("trigger_description"), trigger);
+    return QVariant::fromValue(
+        QList<BoundShortcut>{{QStringLiteral("toggle-history"), properties}});
+  }
+
   // The id and preferred trigger of the last shortcut in an a(sa{sv}) list.
   static std::pair<QString, QString> readShortcuts(const QDBusArgument& list) {
     std::pair<QString, QString> last;
@@ -133,7 +182,12 @@ class FakePortal : public QDBusVirtualObject {
     return last;
   }
 
+  std::uint32_t version = 2;
   std::uint32_t bindResponse = 0;
+  int bindDelayMs = 0;
+  QString bindTrigger;
+  QString registerError;  // what Register answers, when it fails
+  QString configuredSession;
   bool bindAtCreate = false;
   bool knowsRegistry = false;  // xdg-desktop-portal 1.22 and later
   QString registeredAppId;
@@ -149,6 +203,8 @@ class FakePortal : public QDBusVirtualObject {
 class PortalHotkeyServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qDBusRegisterMetaType<BoundShortcut>();
+    qDBusRegisterMetaType<QList<BoundShortcut>>();
     // Its own configuration: a session bus would start the machine's real portal on demand.
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=" RS_PRIVATE_BUS_CONFIG),
@@ -319,6 +375,95 @@ TEST_F(PortalHotkeyServiceTest, AShortcutBoundWhenTheSessionIsMadeActivates) {
                     QStringLiteral("toggle-history"));
   ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
   EXPECT_EQ(portal_->read([&] { return portal_->boundId; }), QString()) << "no BindShortcuts";
+}
+
+// What the desktop answers, and when it waits for the user first, reaches the program.
+TEST_F(PortalHotkeyServiceTest, ReportsHowTheDesktopAnswered) {
+  using Standing = HotkeyService::Standing;
+  struct Case {
+    std::uint32_t response;
+    int delayMs;
+    std::vector<Standing> reports;
+    std::string trigger;
+  };
+  const Case cases[] = {
+      {0, 0, {Standing::bound}, "Meta+Ctrl+V"},
+      // A dialog the user answers a while later.
+      {0, 1500, {Standing::asking, Standing::bound}, "Meta+Ctrl+V"},
+      {1, 1500, {Standing::asking, Standing::refused}, ""},
+      {2, 0, {Standing::failed}, ""},
+  };
+  offerPortal();
+  auto service = PortalHotkeyService::connect(*clientBus_, layout_, kAppId);
+  ASSERT_NE(service, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.response << " after " << c.delayMs << " ms");
+    portal_->read([&] {
+      portal_->bindResponse = c.response;
+      portal_->bindDelayMs = c.delayMs;
+      portal_->bindTrigger = QString::fromStdString(c.trigger);
+      return 0;
+    });
+    std::vector<HotkeyService::Report> reports;
+    service->onReport([&](const HotkeyService::Report& report) { reports.push_back(report); });
+    auto registered = service->registerHotkey(9, carbon_modifiers::kCommand, HotkeyId{1, 1});
+    ASSERT_TRUE(spinUntil([&] { return reports.size() == c.reports.size(); }));
+    spinUntil([] { return false; }, 200);  // nothing more comes
+    ASSERT_EQ(reports.size(), c.reports.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) EXPECT_EQ(reports[i].standing, c.reports[i]);
+    EXPECT_EQ(reports.back().trigger, c.trigger);
+  }
+}
+
+// Portals that know the program by its desktop entry keep the trigger under it: the desktop's
+// own settings change it, and the program follows.
+TEST_F(PortalHotkeyServiceTest, ADesktopThatNamesTheProgramKeepsItsTriggerAndOpensItsSettings) {
+  struct Case {
+    bool knowsRegistry;
+    const char* registerError;
+    std::uint32_t version;
+    bool keeps, configures;
+  };
+  const Case cases[] = {
+      {true, "", 2, true, true},
+      // Qt registered the program first.
+      {true, "Could not register app ID: Connection already associated with an application ID",
+       2, true, true},
+      // No entry of that name: the portal serves the program unnamed.
+      {true, "Could not register app ID: App info not found", 2, false, true},
+      {false, "", 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.knowsRegistry << " " << c.registerError);
+    portal_->read([&] {
+      portal_->knowsRegistry = c.knowsRegistry;
+      portal_->registerError = QString::fromLatin1(c.registerError);
+      portal_->version = c.version;
+      portal_->bindTrigger = QStringLiteral("Meta+Ctrl+V");
+      portal_->configuredSession.clear();
+      return 0;
+    });
+    if (&c == &cases[0]) offerPortal();
+    auto service = PortalHotkeyService::connect(*clientBus_, layout_, kAppId);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->desktopKeepsTrigger(), c.keeps);
+    std::vector<std::string> triggers;
+    service->onReport([&](const HotkeyService::Report& report) {
+      if (report.standing == HotkeyService::Standing::bound) triggers.push_back(report.trigger);
+    });
+    auto registered = service->registerHotkey(9, carbon_modifiers::kCommand, HotkeyId{1, 1});
+    ASSERT_TRUE(spinUntil([&] { return !triggers.empty(); }));
+    const QString session = portal_->read([&] { return portal_->session; });
+    EXPECT_EQ(service->configure(), c.configures);
+    EXPECT_EQ(portal_->read([&] { return portal_->configuredSession; }),
+              c.configures ? session : QString());
+    // Another session's change is not ours.
+    portal_->changeTrigger(session + QStringLiteral("x"), QStringLiteral("Alt+J"));
+    portal_->changeTrigger(session, QStringLiteral("Alt+H"));
+    ASSERT_TRUE(spinUntil([&] { return triggers.size() == 2; }));
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(triggers, (std::vector<std::string>{"Meta+Ctrl+V", "Alt+H"}));
+  }
 }
 
 }  // namespace

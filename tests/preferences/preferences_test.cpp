@@ -146,6 +146,34 @@ TEST_F(PreferencesTest, ShortcutButtonRecordsAndCloseDuringRecordingKeepsTheShor
   EXPECT_EQ(keyEvents_.monitorCount(), 0u);
 }
 
+// Where the desktop keeps the trigger it bound, recording one here would not take effect.
+TEST_F(PreferencesTest, ButtonShowsTheDesktopsTriggerAndOpensItsSettings) {
+  ShortcutRecorder recorder(settings_, keyEvents_, layout_, workspace_);
+  int configured = 0;
+  PreferencesServices services{loginItems_, input_, layout_, queue_};
+  services.configureShortcut = [&] { ++configured; };
+  PreferencesView view(settings_, paste_, recorder, services);
+  auto& settings = settings_;
+
+  settings.desktopShortcut = "Meta+Ctrl+V";
+  EXPECT_EQ(view.shortcutButtonTitle(), "Meta+Ctrl+V");
+  EXPECT_EQ(view.shortcutButtonTooltip(),
+            "The desktop keeps this shortcut: click to change it in its settings.");
+  view.pressShortcutButton();
+  EXPECT_EQ(configured, 1);
+  EXPECT_FALSE(recorder.isRecording.get());
+
+  settings.desktopShortcut = "";
+  EXPECT_EQ(view.shortcutButtonTitle(), "None");
+  // Not bound, or not kept: the recorder as everywhere.
+  settings.desktopShortcut = std::nullopt;
+  EXPECT_EQ(view.shortcutButtonTitle(), "Ctrl+Super+V");
+  view.pressShortcutButton();
+  EXPECT_TRUE(recorder.isRecording.get());
+  EXPECT_EQ(configured, 1);
+  recorder.stop();
+}
+
 TEST_F(PreferencesTest, KeysWhileAnotherWindowIsKeyPassThrough) {
   controller_.show();
   form().pressShortcutButton();

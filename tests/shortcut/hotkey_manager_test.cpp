@@ -117,5 +117,67 @@ TEST_F(HotkeyManagerTest, FailedRegistrationLogsOnceAndLeavesNothingActive) {
   EXPECT_EQ(settings_.shortcutProblem.get(), "") << "bound again, nothing to say";
 }
 
+// What a desktop that answers later (a portal asking the user) says, as the settings window
+// shows it.
+TEST_F(HotkeyManagerTest, TheDesktopsLaterAnswersReachTheSettingsWindow) {
+  using Standing = HotkeyService::Standing;
+  struct Case {
+    HotkeyService::Report report;
+    bool keepsTrigger;
+    const char* status;
+    const char* problem;
+    std::optional<std::string> desktopShortcut;
+  };
+  const Case cases[] = {
+      {{Standing::asking}, true,
+       "The desktop is asking you to confirm the shortcut: answer its dialog.", "", std::nullopt},
+      {{Standing::bound, "Meta+Ctrl+V"}, true, "", "", "Meta+Ctrl+V"},
+      // A desktop that takes the recorded trigger: the recorder stays.
+      {{Standing::bound, "Meta+Ctrl+V"}, false, "", "", std::nullopt},
+      // Kept by the desktop, the refusal leaves no trigger; the button opens its settings.
+      {{Standing::refused}, true, "",
+       "The shortcut is not set: the desktop's request was declined. Set one in the desktop's "
+       "keyboard shortcut settings.",
+       ""},
+      {{Standing::refused}, false, "",
+       "The shortcut is not set: the desktop's request was declined. Record a shortcut to be "
+       "asked again.",
+       std::nullopt},
+      {{Standing::failed}, true, "", "The desktop did not set up the shortcut (the log says why).",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.report.standing));
+    settings_.desktopShortcut = std::nullopt;
+    service_.keepsTrigger = c.keepsTrigger;
+    service_.answer({Standing::asking});
+    service_.answer(c.report);
+    EXPECT_EQ(settings_.shortcutStatus.get(), c.status);
+    EXPECT_EQ(settings_.shortcutProblem.get(), c.problem);
+    EXPECT_EQ(settings_.desktopShortcut.get(), c.desktopShortcut);
+  }
+  // The desktop's later change of its trigger shows too.
+  service_.keepsTrigger = true;
+  service_.answer({Standing::bound, "Alt+H"});
+  EXPECT_EQ(settings_.desktopShortcut.get(), "Alt+H");
+
+  // Gone with the manager: a late answer reaches nothing.
+  manager_.reset();
+  service_.answer({Standing::refused});
+  EXPECT_EQ(settings_.shortcutProblem.get(), "");
+}
+
+TEST_F(HotkeyManagerTest, ConfiguringSaysWhereWhenTheDesktopCannotOpenItsSettings) {
+  service_.configurable = true;
+  manager_->configure();
+  EXPECT_EQ(service_.configureCalls, 1);
+  EXPECT_EQ(settings_.shortcutStatus.get(), "");
+  service_.configurable = false;
+  manager_->configure();
+  EXPECT_EQ(settings_.shortcutStatus.get(),
+            "Change it in the desktop's keyboard shortcut settings, where Ravelstash's shortcut "
+            "is listed.");
+}
+
 }  // namespace
 }  // namespace ravelstash

@@ -55,6 +55,17 @@ class FakeHotkeyService : public HotkeyService {
   // A press whose event is not ours, or carries no id.
   bool pressForeign(std::optional<HotkeyId> id) { return handler_ ? handler_(id) : false; }
 
+  // The desktop answers later for the registration, as a portal does.
+  void answer(const Report& answer) const { report(answer); }
+  bool desktopKeepsTrigger() const override { return keepsTrigger; }
+  bool configure() override {
+    ++configureCalls;
+    return configurable;
+  }
+  bool keepsTrigger = false;
+  bool configurable = false;
+  int configureCalls = 0;
+
   std::vector<Registration> active() const {
     std::vector<Registration> result;
     for (const auto& entry : active_) result.push_back(entry.second);

@@ -220,5 +220,58 @@ TEST_F(QtPreferencesWindowGnomeTest, SaysHowPastingWorksAndWhyTheShortcutIsRefus
   EXPECT_TRUE(form.shortcutProblem()->isHidden());
 }
 
+// A desktop that asks the user before it binds, and then keeps the trigger (Plasma 6's portal).
+class QtPreferencesWindowPortalTest : public PasteFixture {
+ protected:
+  FakeKeyEventMonitor keyEvents_;
+  QtPreferencesWindow* window_ = nullptr;
+  int configured_ = 0;
+  PreferencesWindowController controller_{
+      settings_, paste_,
+      PreferencesWindowServices{
+          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
+            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
+            window_ = window.get();
+            return window;
+          },
+          keyEvents_, workspace_,
+          PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
+                              "The desktop may ask you to confirm the shortcut; its own settings "
+                              "can change it.",
+                              input_.unavailableNote(), input_.accessNote(),
+                              [this] { ++configured_; }}}};
+};
+
+TEST_F(QtPreferencesWindowPortalTest, ShowsWhileTheDesktopAsksThenItsTriggerAndOpensItsSettings) {
+  controller_.show();
+  ASSERT_NE(window_, nullptr);
+  QtPreferencesForm& form = *window_->form();
+  QPushButton* button = window_->findChild<QPushButton*>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(form.shortcutStatus()->isHidden());
+
+  const std::string asking = "The desktop is asking you to confirm the shortcut: answer its dialog.";
+  settings_.shortcutStatus = asking;
+  // The refresh, then the layouts of the form, its sections and the window, a pass each.
+  for (int pass = 0; pass < 4; ++pass) QCoreApplication::processEvents();
+  EXPECT_FALSE(form.shortcutStatus()->isHidden());
+  EXPECT_EQ(form.shortcutStatus()->text().toStdString(), asking);
+  expectNothingCutOff(*window_);
+  ASSERT_TRUE(QDir().mkpath(RS_SCREENSHOT_DIR));
+  EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings-portal-asking.png"));
+
+  settings_.shortcutStatus = std::string();
+  settings_.desktopShortcut = "Meta+Ctrl+V";
+  for (int pass = 0; pass < 4; ++pass) QCoreApplication::processEvents();
+  EXPECT_TRUE(form.shortcutStatus()->isHidden());
+  EXPECT_EQ(button->text(), "Meta+Ctrl+V");
+  EXPECT_EQ(button->toolTip(),
+            "The desktop keeps this shortcut: click to change it in its settings.");
+  button->click();
+  EXPECT_EQ(configured_, 1);
+  EXPECT_FALSE(settings_.isRecordingShortcut.get()) << "nothing to record here";
+  EXPECT_TRUE(window_->grab().save(QString(RS_SCREENSHOT_DIR) + "/settings-portal-bound.png"));
+}
+
 }  // namespace
 }  // namespace ravelstash

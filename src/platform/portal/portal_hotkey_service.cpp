@@ -6,6 +6,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <cctype>
@@ -26,6 +28,8 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 // Asking whether the portal is there must not hold up the start for long.
 constexpr int kProbeTimeoutMs = 2000;
+// A binding not answered by then waits for the user, in a dialog of the desktop's.
+constexpr int kAskingAfterMs = 500;
 
 // One entry of the a(sa{sv}) lists the portal takes and gives.
 struct PortalShortcut {
@@ -122,7 +126,8 @@ std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusCon
       QStringLiteral("Get"));
   probe << kShortcutsInterface << QStringLiteral("version");
   const QDBusMessage answer = QDBusConnection(bus).call(probe, QDBus::Block, kProbeTimeoutMs);
-  if (answer.type() != QDBusMessage::ReplyMessage) return nullptr;
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return nullptr;
+  const std::uint32_t version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
   // xdg-desktop-portal 1.22 and later make no session for a program they cannot name by its
   // desktop entry, told on this connection; older ones know no registry. Qt 6.11 registers by
   // itself, and a second registration is refused: either way the portal knows the program.
@@ -132,25 +137,36 @@ std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusCon
   registration << QString::fromStdString(appId) << QVariantMap();
   const QDBusMessage registered =
       QDBusConnection(bus).call(registration, QDBus::Block, kProbeTimeoutMs);
+  bool named = registered.type() == QDBusMessage::ReplyMessage;
   if (registered.type() == QDBusMessage::ErrorMessage &&
       registered.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-    kLogger.info("The portal's registry did not register " + appId + ": " +
-                 registered.errorMessage().toStdString());
+    // What the portal says when Qt registered first.
+    named = registered.errorMessage().contains(QLatin1String("already associated"));
+    if (!named) {
+      kLogger.info("The portal's registry did not register " + appId + ": " +
+                   registered.errorMessage().left(200).toStdString());
+    }
   }
   qDBusRegisterMetaType<PortalShortcut>();
   qDBusRegisterMetaType<QList<PortalShortcut>>();
-  return std::unique_ptr<PortalHotkeyService>(new PortalHotkeyService(bus, layout));
+  return std::unique_ptr<PortalHotkeyService>(
+      new PortalHotkeyService(bus, layout, version, named));
 }
 
-PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout)
-    : bus_(bus), layout_(layout) {
+PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout,
+                                         std::uint32_t version, bool namedByEntry)
+    : bus_(bus), layout_(layout), version_(version), namedByEntry_(namedByEntry) {
   bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                SLOT(onActivated(QDBusMessage)));
+  bus_.connect(kPortalService, kPortalPath, kShortcutsInterface,
+               QStringLiteral("ShortcutsChanged"), this, SLOT(onShortcutsChanged(QDBusMessage)));
 }
 
 PortalHotkeyService::~PortalHotkeyService() {
   bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
                   this, SLOT(onActivated(QDBusMessage)));
+  bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface,
+                  QStringLiteral("ShortcutsChanged"), this, SLOT(onShortcutsChanged(QDBusMessage)));
 }
 
 std::unique_ptr<HotkeyHandle> PortalHotkeyService::installHandler(Handler handler) {
@@ -178,9 +194,8 @@ namespace {
 
 // Our shortcut's trigger as a Response's "shortcuts" lists it (empty when it names none);
 // absent when it does not list our shortcut.
-std::optional<QString> boundTrigger(const QVariantMap& results) {
+std::optional<QString> boundTrigger(const QVariant& list) {
   QList<PortalShortcut> bound;
-  const QVariant list = results.value(QStringLiteral("shortcuts"));
   if (list.canConvert<QDBusArgument>()) list.value<QDBusArgument>() >> bound;
   for (const PortalShortcut& shortcut : bound) {
     if (shortcut.id == QLatin1String(PortalHotkeyService::kShortcutId)) {
@@ -200,9 +215,16 @@ QString PortalHotkeyService::sessionToken(const QString& trigger) {
 
 namespace {
 
-void logBound(const QString& trigger) {
+std::optional<QString> boundTrigger(const QVariantMap& results) {
+  return boundTrigger(results.value(QStringLiteral("shortcuts")));
+}
+
+std::string shownTrigger(const QString& trigger) { return trigger.left(64).toStdString(); }
+
+void logBound(const QString& trigger, bool kept) {
   kLogger.info("The desktop bound the shortcut" +
-               (trigger.isEmpty() ? std::string() : " to " + trigger.left(64).toStdString()));
+               (trigger.isEmpty() ? std::string() : " to " + shownTrigger(trigger)) +
+               (kept ? "; it keeps it, and its settings change it" : ""));
 }
 
 }  // namespace
@@ -231,6 +253,7 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
         const QString path = results.value(QStringLiteral("session_handle")).toString();
         if (response != 0 || path.isEmpty()) {
           kLogger.error("The desktop's shortcut portal did not open a session");
+          if (!session->ended) report({Standing::failed});
           return;
         }
         session->path = path;
@@ -239,22 +262,34 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> PortalHotkeyService::r
           // Bound already. Plasma 5.27 would answer BindShortcuts by opening its shortcut
           // settings, and bind nothing.
           session->bound = true;
-          logBound(*trigger);
+          logBound(*trigger, namedByEntry_);
+          report({Standing::bound, shownTrigger(*trigger)});
           return;
         }
+        // The desktop may ask the user first; what it asks says so once it takes a while.
+        auto* asking = new QTimer(this);
+        asking->setSingleShot(true);
+        QObject::connect(asking, &QTimer::timeout, this, [this, session] {
+          if (!session->ended && !session->bound) report({Standing::asking});
+        });
+        asking->start(kAskingAfterMs);
         request(
             QStringLiteral("BindShortcuts"),
             {QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(shortcuts), QString()},
-            {}, [session](std::uint32_t response, const QVariantMap& results) {
+            {}, [this, session, asking](std::uint32_t response, const QVariantMap& results) {
+              asking->deleteLater();
               if (session->ended) return;
               if (response != 0) {
                 kLogger.error(response == 1
                                   ? "The shortcut was not bound: the request was cancelled"
                                   : "The desktop's shortcut portal did not bind the shortcut");
+                report({response == 1 ? Standing::refused : Standing::failed});
                 return;
               }
               session->bound = true;
-              logBound(boundTrigger(results).value_or(QString()));
+              const QString trigger = boundTrigger(results).value_or(QString());
+              logBound(trigger, namedByEntry_);
+              report({Standing::bound, shownTrigger(trigger)});
             });
       });
   return std::make_unique<Registration>(bus_, session);
@@ -300,6 +335,35 @@ void PortalHotkeyService::request(const QString& method, QList<QVariant> argumen
                                     SLOT(onResponse(QDBusMessage)));
                      }
                    });
+}
+
+bool PortalHotkeyService::configure() {
+  if (version_ < 2 || !session_ || session_->ended || session_->path.isEmpty()) return false;
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+                                                     kShortcutsInterface,
+                                                     QStringLiteral("ConfigureShortcuts"));
+  call << QVariant::fromValue(QDBusObjectPath(session_->path)) << QString() << QVariantMap();
+  const QDBusMessage answer = bus_.call(call, QDBus::Block, kProbeTimeoutMs);
+  if (answer.type() != QDBusMessage::ReplyMessage) {
+    kLogger.error("The desktop's shortcut portal did not open its shortcut settings: " +
+                  answer.errorMessage().left(200).toStdString());
+    return false;
+  }
+  kLogger.info("Asked the desktop to show its settings of the shortcut");
+  return true;
+}
+
+void PortalHotkeyService::onShortcutsChanged(const QDBusMessage& message) {
+  const QList<QVariant> arguments = message.arguments();
+  if (arguments.size() < 2 || !session_ || session_->ended || !session_->bound ||
+      arguments[0].value<QDBusObjectPath>().path() != session_->path) {
+    return;
+  }
+  if (const auto trigger = boundTrigger(arguments[1])) {
+    kLogger.info("The desktop changed the shortcut" +
+                 (trigger->isEmpty() ? std::string() : " to " + shownTrigger(*trigger)));
+    report({Standing::bound, shownTrigger(*trigger)});
+  }
 }
 
 void PortalHotkeyService::onActivated(const QDBusMessage& message) {

@@ -38,6 +38,11 @@ class PortalHotkeyService : public QObject, public HotkeyService {
   std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> registerHotkey(
       std::uint32_t keyCode, std::uint32_t carbonModifiers, HotkeyId id) override;
 
+  // Portals that know the program by its desktop entry keep what the user chose under it.
+  bool desktopKeepsTrigger() const override { return namedByEntry_; }
+  // ConfigureShortcuts, from version 2 of the portal, for the bound session.
+  bool configure() override;
+
   std::string note() const override {
     return translate("PortalHotkeyService",
                      "The desktop may ask you to confirm the shortcut; its own settings can "
@@ -59,12 +64,14 @@ class PortalHotkeyService : public QObject, public HotkeyService {
 
  private slots:
   void onActivated(const QDBusMessage& message);
+  void onShortcutsChanged(const QDBusMessage& message);
 
  private:
   struct Session;
   class Registration;
 
-  PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout);
+  PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout, std::uint32_t version,
+                      bool namedByEntry);
   // Calls `method` with `arguments`, whose Response comes to `then`; the request's token is set.
   void request(const QString& method, QList<QVariant> arguments, QVariantMap options,
                std::function<void(std::uint32_t, const QVariantMap&)> then);
@@ -75,6 +82,8 @@ class PortalHotkeyService : public QObject, public HotkeyService {
   HotkeyHandlers handlers_;
   std::shared_ptr<Session> session_;  // the live registration's
   std::uint64_t nextToken_ = 1;
+  std::uint32_t version_;
+  bool namedByEntry_;
 };
 
 }  // namespace ravelstash

@@ -48,6 +48,10 @@ std::optional<std::string> WaylandKeyboardLayout::translate(std::uint16_t keyCod
   return xkbKeyText(groupOnly_.get(), keyCode);
 }
 
+std::optional<std::string> WaylandKeyboardLayout::keyName(std::uint16_t keyCode) {
+  return xkbKeyName(groupOnly_.get(), keyCode);
+}
+
 void WaylandKeyboardLayout::seatCapabilitiesChanged(std::uint32_t capabilities) {
   const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
   if (hasKeyboard == (keyboard_ != nullptr) || connection_.seat() == nullptr) return;

@@ -29,6 +29,8 @@ class WaylandKeyboardLayout : public KeyboardLayout {
 
   // Absent, besides for keys that type nothing, until the compositor has sent a keymap.
   std::optional<std::string> translate(std::uint16_t keyCode) override;
+  // The key's symbol's name ("v", "F5"), as compositors' key bindings name it.
+  std::optional<std::string> keyName(std::uint16_t keyCode);
 
  private:
   void seatCapabilitiesChanged(std::uint32_t capabilities);

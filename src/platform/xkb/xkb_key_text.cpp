@@ -21,9 +21,8 @@ bool hasControlCharacter(const std::string& text) {
   return false;
 }
 
-}  // namespace
-
-std::optional<std::string> xkbKeyText(xkb_state* state, std::uint16_t virtualCode) {
+// The keymap's code of the key at a stored virtual code; absent where the keymap has none.
+std::optional<xkb_keycode_t> keymapCode(xkb_state* state, std::uint16_t virtualCode) {
   const std::optional<std::uint16_t> evdev = evdevFromVirtual(virtualCode);
   if (!evdev || state == nullptr) return std::nullopt;
   xkb_keymap* keymap = xkb_state_get_keymap(state);
@@ -31,6 +30,26 @@ std::optional<std::string> xkbKeyText(xkb_state* state, std::uint16_t virtualCod
   if (keycode < xkb_keymap_min_keycode(keymap) || keycode > xkb_keymap_max_keycode(keymap)) {
     return std::nullopt;
   }
+  return keycode;
+}
+
+}  // namespace
+
+std::optional<std::string> xkbKeyName(xkb_state* state, std::uint16_t virtualCode) {
+  const auto keycode = keymapCode(state, virtualCode);
+  if (!keycode) return std::nullopt;
+  const xkb_keysym_t symbol = xkb_state_key_get_one_sym(state, *keycode);
+  if (symbol == XKB_KEY_NoSymbol) return std::nullopt;
+  char name[64];
+  const int size = xkb_keysym_get_name(symbol, name, sizeof name);
+  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof name) return std::nullopt;
+  return std::string(name, static_cast<std::size_t>(size));
+}
+
+std::optional<std::string> xkbKeyText(xkb_state* state, std::uint16_t virtualCode) {
+  const auto found = keymapCode(state, virtualCode);
+  if (!found) return std::nullopt;
+  const xkb_keycode_t keycode = *found;
   const int size = xkb_state_key_get_utf8(state, keycode, nullptr, 0);
   if (size <= 0) return std::nullopt;  // no symbol, or a dead key, which has no text of its own
   std::string text(static_cast<std::size_t>(size) + 1, '\0');

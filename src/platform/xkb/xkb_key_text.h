@@ -14,4 +14,8 @@ namespace ravelstash {
 // control characters, whose "text" is no key name.
 std::optional<std::string> xkbKeyText(xkb_state* state, std::uint16_t virtualCode);
 
+// The name of the key's symbol in `state` ("v", "F5", "space"), as key bindings name keys;
+// absent for codes without a key and keys without a symbol.
+std::optional<std::string> xkbKeyName(xkb_state* state, std::uint16_t virtualCode);
+
 }  // namespace ravelstash
