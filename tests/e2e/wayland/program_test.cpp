@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,6 +47,7 @@ const std::string kTestOwner = built(RS_WAYLAND_TEST_OWNER_PATH);
 const std::string kSeatOnlyCompositor = built(RS_SEAT_ONLY_COMPOSITOR_PATH);
 const std::string kQtPasteWindow = built(RS_QT_PASTE_WINDOW_PATH);
 const std::string kScreenshots = built(RS_SCREENSHOT_DIR);
+const std::string kToplevels = built(RS_WAYLAND_TOPLEVELS_PATH);
 
 constexpr std::string_view kCaptured = "ravelstash[monitor] Captured clipboard item";
 constexpr std::string_view kPanel = "Clipboard History";
@@ -59,6 +63,26 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// labwc (scripts/headless-sway --labwc), which has no IPC: its windows are seen through
+// wlr-foreign-toplevel-management, and its key bindings are the user's rc.xml.
+bool onLabwc() { return std::getenv("LABWC_PID") != nullptr; }
+
+// Whether rs_wayland_toplevels lists a window called `title`, or an active one of `appId`.
+bool toplevelListed(std::string_view title, std::string_view activeAppId = {}) {
+  std::istringstream lines(outputOf(kToplevels));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t first = line.find(' '), second = line.find(' ', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    const std::string appId = line.substr(first + 1, second - first - 1);
+    if (!activeAppId.empty() ? line.starts_with("1 ") && appId == activeAppId
+                             : line.substr(second + 1) == title) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The window's place as sway lists it: "x y width height", empty when it is not shown.
 std::string windowRect(std::string_view name) {
   std::string rect = outputOf("swaymsg -t get_tree | jq -r '.. | objects | select(.name? == \"" +
@@ -70,21 +94,26 @@ std::string windowRect(std::string_view name) {
 }
 
 // The part `rect` ("x y width height") of the screen, for people to look at.
+// An empty `rect` is the whole output.
 void screenshot(const std::string& rect, const std::string& name) {
-  int x = 0, y = 0, width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << rect;
-  const std::string geometry = std::to_string(x) + "," + std::to_string(y) + " " +
-                               std::to_string(width) + "x" + std::to_string(height);
+  std::string geometry;
+  if (!rect.empty()) {
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << rect;
+    geometry = "-g '" + std::to_string(x) + "," + std::to_string(y) + " " +
+               std::to_string(width) + "x" + std::to_string(height) + "' ";
+  }
   // sway lists a window once it is mapped, which may be a frame before Qt has drawn into it: a
   // picture of the background and the pointer alone has only a few colours.
   const std::string file = kScreenshots + "/" + name;
   EXPECT_TRUE(waitUntil([&] {
-    return run("grim -g '" + geometry + "' " + file) == 0 &&
+    return run("grim " + geometry + file) == 0 &&
            std::stoi("0" + outputOf("identify -format %k " + file)) > 64;
   })) << "the picture shows the window drawn";
 }
 
 bool windowShown(std::string_view name) {
+  if (onLabwc()) return toplevelListed(name);
   return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.name? == \"" +
              std::string(name) + "\")] | length > 0' >/dev/null 2>&1") == 0;
 }
@@ -123,7 +152,39 @@ class WaylandProgramTest : public ::testing::Test {
     program_.emplace(std::vector<std::string>{"script", "-qfec",
                                               "env " + environment + " " + kProgram, "/dev/null"});
     EXPECT_TRUE(waitFor(*program_, "ravelstash[app] Ravelstash is running")) << program_->output();
+    if (onLabwc()) bindInLabwc(*program_);
     return *program_;
+  }
+
+  // The line the program logs for labwc, added to rc.xml as the user would, once a session:
+  // from then on the shortcut opens the panel.
+  void bindInLabwc(ChildProcess& program) {
+    static bool bound = false;
+    if (bound) return;
+    ASSERT_TRUE(waitFor(program, "</keybind>")) << program.output();
+    const std::string& log = program.output();
+    const std::size_t start = log.find("<keybind "), end = log.find("</keybind>");
+    ASSERT_LT(start, end) << log;
+    const std::string line = log.substr(start, end + std::strlen("</keybind>") - start);
+    const std::filesystem::path rc =
+        std::filesystem::path(std::getenv("HOME")) / ".config" / "labwc" / "rc.xml";
+    std::string xml = readFile(rc);
+    const std::size_t section = xml.find("</keyboard>");
+    ASSERT_NE(section, std::string::npos) << xml;
+    writeFile(rc, xml.insert(section, line + "\n"));
+    ASSERT_EQ(run("labwc --reconfigure"), 0);
+    // labwc reads the file again on its own time: the keys again until they open the panel.
+    bool opened = false;
+    for (int attempt = 0; attempt < 40 && !opened; ++attempt) {
+      type("Ctrl+Super+v");
+      for (int poll = 0; poll < 20 && !(opened = windowShown(kPanel)); ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    ASSERT_TRUE(opened) << "the line from the log binds the shortcut in labwc";
+    type("Escape");
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
+    bound = true;
   }
 
   void type(const std::string& key) {
@@ -138,6 +199,7 @@ class WaylandProgramTest : public ::testing::Test {
   static ChildProcess startTerminalWritingTo(const std::filesystem::path& received) {
     ChildProcess terminal({"foot", "sh", "-c", "cat > " + received.string()}, true);
     EXPECT_TRUE(waitUntil([] {
+      if (onLabwc()) return toplevelListed({}, "foot");
       return run("swaymsg -t get_tree | jq -e '[.. | objects | select(.app_id? == \"foot\" and "
                  ".focused)] | length > 0' >/dev/null 2>&1") == 0;
     })) << "foot opens with the keyboard";
@@ -204,15 +266,23 @@ TEST_F(WaylandProgramTest, RecordsEveryKindOfCopyAndPutsTheChosenEntryBackByteFo
   EXPECT_TRUE(containsLine(program, "Captured clipboard item, 1024 bytes"));
 
   // Newest first: the image is second. The shortcut is sway's binding, and sway places the
-  // panel, 380 wide, centred on the pointer.
-  EXPECT_TRUE(containsLine(program, "The shortcut is bound in sway as Ctrl+Mod4+55"))
-      << program.output();
-  ASSERT_EQ(run("swaymsg 'seat - cursor set 300 300' >/dev/null"), 0);
-  type("Ctrl+Super+v");
-  ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
-  const std::string rect = windowRect(kPanel);
-  EXPECT_TRUE(rect.starts_with("110 ")) << rect;
-  screenshot(rect, "panel.png");
+  // panel, 380 wide, centred on the pointer; labwc places it itself.
+  if (onLabwc()) {
+    EXPECT_TRUE(containsLine(program, "Shortcut: a key binding of labwc's, in its rc.xml"))
+        << program.output();
+    type("Ctrl+Super+v");
+    ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+    screenshot("", "labwc-panel.png");
+  } else {
+    EXPECT_TRUE(containsLine(program, "The shortcut is bound in sway as Ctrl+Mod4+55"))
+        << program.output();
+    ASSERT_EQ(run("swaymsg 'seat - cursor set 300 300' >/dev/null"), 0);
+    type("Ctrl+Super+v");
+    ASSERT_TRUE(waitUntil([] { return windowShown(kPanel); }));
+    const std::string rect = windowRect(kPanel);
+    EXPECT_TRUE(rect.starts_with("110 ")) << rect;
+    screenshot(rect, "panel.png");
+  }
   type("Down");
   type("Return");
   ASSERT_TRUE(waitUntil([] { return !windowShown(kPanel); }));
@@ -491,6 +561,18 @@ TEST_F(WaylandProgramTest, SettingsWindowOpensAndTheShortcutSaysWhatToBind) {
   ASSERT_EQ(run(kProgram + " --settings"), 0);
   EXPECT_TRUE(waitUntil([] { return windowShown("Ravelstash Settings"); }));
   EXPECT_EQ(readFile(dir_.path() / "config" / "ravelstash" / "settings.json"), settings);
+}
+
+// labwc binds keys from its rc.xml only: the settings window shows the line to add there, for
+// the shortcut as recorded.
+TEST_F(WaylandProgramTest, OnLabwcTheSettingsShowTheLineToAddToRcXml) {
+  if (!onLabwc()) GTEST_SKIP() << "labwc's own";
+  ChildProcess& program = startProgram();
+  EXPECT_EQ(count(program.output(), "to the <keyboard> section of ~/.config/labwc/rc.xml"), 1u)
+      << "once: " << program.output();
+  ASSERT_EQ(run(kProgram + " --settings"), 0);
+  ASSERT_TRUE(waitUntil([] { return windowShown("Ravelstash Settings"); }));
+  screenshot("", "labwc-settings.png");
 }
 
 TEST_F(WaylandProgramTest, TrayIconShowsInTheBarAndOpensThePanel) {
