@@ -3,6 +3,7 @@
 // has no IPC of its own (labwc). Exit status 2 without the protocol.
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
