@@ -31,6 +31,15 @@ void expectNothingCutOff(QWidget& window) {
   }
 }
 
+// Makes the settings window as the program does, and tells the test which one it made.
+PreferencesWindowFactory madeInto(QtPreferencesWindow*& made) {
+  return [&made](const std::string& title, PreferencesWindowDelegate& delegate) {
+    auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
+    made = window.get();
+    return window;
+  };
+}
+
 class QtPreferencesWindowTest : public PasteFixture {
  protected:
   QtPreferencesForm& form() {
@@ -44,11 +53,7 @@ class QtPreferencesWindowTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
-            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
-            window_ = window.get();
-            return window;
-          },
+          madeInto(window_),
           keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs, "",
                               input_.unavailableNote(), input_.accessNote()}}};
@@ -133,11 +138,7 @@ class QtPreferencesWindowNotesTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
-            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
-            window_ = window.get();
-            return window;
-          },
+          madeInto(window_),
           keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
                               kShortcutNote, kPasteNote}}};
@@ -176,11 +177,7 @@ class QtPreferencesWindowGnomeTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
-            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
-            window_ = window.get();
-            return window;
-          },
+          madeInto(window_),
           keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
                               "Bound in GNOME Shell by Ravelstash's extension.", kPasteNote,
@@ -229,11 +226,7 @@ class QtPreferencesWindowPortalTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          [this](const std::string& title, PreferencesWindowDelegate& delegate) {
-            auto window = std::make_shared<QtPreferencesWindow>(title, delegate);
-            window_ = window.get();
-            return window;
-          },
+          madeInto(window_),
           keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
                               "The desktop may ask you to confirm the shortcut; its own settings "
