@@ -63,6 +63,12 @@ constexpr ravelstash::Logger kQtLog("qt");
 // clipboard's connection has noticed.
 void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   const std::string category = context.category != nullptr ? context.category : "";
+  // Qt 6.11 registers the program with the portal's registry too, after the shortcut's own
+  // registration, which logs its outcome: Qt's second try is refused, or finds no portal.
+  if (category == "qt.qpa.services" &&
+      message.startsWith(QLatin1String("Failed to register with host portal"))) {
+    return;
+  }
   const std::string text = (category.empty() || category == "default" ? "" : category + ": ") +
                            ravelstash::loggableText(message.toStdString(), 512);
   switch (type) {
