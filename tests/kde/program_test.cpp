@@ -320,6 +320,19 @@ TEST_F(KdeProgramTest, WindowClosingAfterTheProgramQuitLeavesKWinRunning) {
   EXPECT_EQ(hands("windows"), 0) << "KWin still answers";
 }
 
+// What a password manager marks as secret stays out of the history, whichever data-control
+// KWin offers.
+TEST_F(KdeProgramTest, MarkedSecretIsNotRecorded) {
+  ChildProcess& program = startProgram();
+  ChildProcess owner({RS_WAYLAND_TEST_OWNER_PATH, "--text", "text/plain;charset=utf-8", "hunter2",
+                      "--text", "x-kde-passwordManagerHint", "secret"});
+  ASSERT_TRUE(owner.waitForLine("ready", kProgramWait)) << owner.output();
+  EXPECT_TRUE(waitFor(program, "Skipping transient/concealed clipboard contents"))
+      << program.output();
+  EXPECT_EQ(paste("text/plain;charset=utf-8"), "hunter2") << "the secret stays on the clipboard";
+  EXPECT_EQ(count(program.output(), kCaptured), 0u) << program.output();
+}
+
 TEST_F(KdeProgramTest, CopyOutlivesTheProgramThatMadeIt) {
   ChildProcess& program = startProgram();
   const std::string blob = randomBytes(1 << 20, 42);
