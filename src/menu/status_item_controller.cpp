@@ -53,9 +53,8 @@ StatusItemController::StatusItemController(HistoryPanelController& panelControll
       .store(cancellables_);
   settings_.desktopShortcut.publisher()
       .dropFirst()
-      .sink([this](const std::optional<std::string>& trigger) {
-        retitle(settings_.hotkey, trigger);
-      })
+      .sink(
+          [this](const std::optional<std::string>& trigger) { retitle(settings_.hotkey, trigger); })
       .store(cancellables_);
 }
 

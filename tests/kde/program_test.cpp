@@ -195,8 +195,9 @@ TEST_F(KdeProgramTest, ADeclinedRequestLeavesTheShortcutUnsetAndSaysSo) {
   // The desktop keeps the refusal: the next start is bound to no trigger, without asking.
   ChildProcess& next = startProgram();
   EXPECT_TRUE(containsLine(
-      next, "ravelstash[hotkey] The desktop bound the shortcut; it keeps it, and its settings "
-            "change it"))
+      next,
+      "ravelstash[hotkey] The desktop bound the shortcut; it keeps it, and its settings "
+      "change it"))
       << next.output();
 }
 
@@ -276,9 +277,9 @@ TEST_F(KdeProgramTest, ARecordedShortcutTakesEffectOrTheDesktopKeepsItsOwn) {
   const bool kept = !kwinVersion().starts_with("5.");
   {
     ChildProcess& first = startProgram();
-    EXPECT_TRUE(containsLine(first, "ravelstash[hotkey] The desktop bound the shortcut to Meta+Ctrl+V" +
-                                        std::string(kept ? "; it keeps it, and its settings change it"
-                                                         : "")))
+    EXPECT_TRUE(containsLine(
+        first, "ravelstash[hotkey] The desktop bound the shortcut to Meta+Ctrl+V" +
+                   std::string(kept ? "; it keeps it, and its settings change it" : "")))
         << first.output();
     ASSERT_EQ(run(RS_PROGRAM_PATH " --quit"), 0);
     ASSERT_TRUE(first.waitForExit(kProgramWait));

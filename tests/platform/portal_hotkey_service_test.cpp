@@ -84,8 +84,8 @@ class FakePortal : public QDBusVirtualObject {
       registeredBeforeSession = session.isEmpty();
       bus_.send(registerError.isEmpty()
                     ? message.createReply()
-                    : message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
-                                               registerError));
+                    : message.createErrorReply(
+                          QStringLiteral("org.freedesktop.portal.Error.Failed"), registerError));
       return true;
     }
     if (member == QLatin1String("ConfigureShortcuts")) {
@@ -427,8 +427,8 @@ TEST_F(PortalHotkeyServiceTest, ADesktopThatNamesTheProgramKeepsItsTriggerAndOpe
   const Case cases[] = {
       {true, "", 2, true, true},
       // Qt registered the program first.
-      {true, "Could not register app ID: Connection already associated with an application ID",
-       2, true, true},
+      {true, "Could not register app ID: Connection already associated with an application ID", 2,
+       true, true},
       // No entry of that name: the portal serves the program unnamed.
       {true, "Could not register app ID: App info not found", 2, false, true},
       {false, "", 1, false, false},

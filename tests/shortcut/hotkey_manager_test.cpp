@@ -129,21 +129,31 @@ TEST_F(HotkeyManagerTest, TheDesktopsLaterAnswersReachTheSettingsWindow) {
     std::optional<std::string> desktopShortcut;
   };
   const Case cases[] = {
-      {{Standing::asking}, true,
-       "The desktop is asking you to confirm the shortcut: answer its dialog.", "", std::nullopt},
+      {{Standing::asking},
+       true,
+       "The desktop is asking you to confirm the shortcut: answer its dialog.",
+       "",
+       std::nullopt},
       {{Standing::bound, "Meta+Ctrl+V"}, true, "", "", "Meta+Ctrl+V"},
       // A desktop that takes the recorded trigger: the recorder stays.
       {{Standing::bound, "Meta+Ctrl+V"}, false, "", "", std::nullopt},
       // Kept by the desktop, the refusal leaves no trigger; the button opens its settings.
-      {{Standing::refused}, true, "",
+      {{Standing::refused},
+       true,
+       "",
        "The shortcut is not set: the desktop's request was declined. Set one in the desktop's "
        "keyboard shortcut settings.",
        ""},
-      {{Standing::refused}, false, "",
+      {{Standing::refused},
+       false,
+       "",
        "The shortcut is not set: the desktop's request was declined. Record a shortcut to be "
        "asked again.",
        std::nullopt},
-      {{Standing::failed}, true, "", "The desktop did not set up the shortcut (the log says why).",
+      {{Standing::failed},
+       true,
+       "",
+       "The desktop did not set up the shortcut (the log says why).",
        std::nullopt},
   };
   for (const Case& c : cases) {

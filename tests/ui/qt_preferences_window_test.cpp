@@ -23,7 +23,8 @@ void expectNothingCutOff(QWidget& window) {
   QCoreApplication::processEvents();
   for (const QLabel* label : window.findChildren<QLabel*>()) {
     if (!label->isVisible() || !label->wordWrap()) continue;
-    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+        << label->text().toStdString();
   }
   for (const QWidget* section : window.findChildren<QGroupBox*>()) {
     EXPECT_LE(section->mapTo(&window, QPoint(0, section->height())).y(), window.height())
@@ -53,8 +54,7 @@ class QtPreferencesWindowTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          madeInto(window_),
-          keyEvents_, workspace_,
+          madeInto(window_), keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs, "",
                               input_.unavailableNote(), input_.accessNote()}}};
 };
@@ -138,8 +138,7 @@ class QtPreferencesWindowNotesTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          madeInto(window_),
-          keyEvents_, workspace_,
+          madeInto(window_), keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
                               kShortcutNote, kPasteNote}}};
 };
@@ -177,8 +176,7 @@ class QtPreferencesWindowGnomeTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          madeInto(window_),
-          keyEvents_, workspace_,
+          madeInto(window_), keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
                               "Bound in GNOME Shell by Ravelstash's extension.", kPasteNote,
                               kAccessNote}}};
@@ -226,8 +224,7 @@ class QtPreferencesWindowPortalTest : public PasteFixture {
   PreferencesWindowController controller_{
       settings_, paste_,
       PreferencesWindowServices{
-          madeInto(window_),
-          keyEvents_, workspace_,
+          madeInto(window_), keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
                               "The desktop may ask you to confirm the shortcut; its own settings "
                               "can change it.",
@@ -243,7 +240,8 @@ TEST_F(QtPreferencesWindowPortalTest, ShowsWhileTheDesktopAsksThenItsTriggerAndO
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(form.shortcutStatus()->isHidden());
 
-  const std::string asking = "The desktop is asking you to confirm the shortcut: answer its dialog.";
+  const std::string asking =
+      "The desktop is asking you to confirm the shortcut: answer its dialog.";
   settings_.shortcutStatus = asking;
   // The refresh, then the layouts of the form, its sections and the window, a pass each.
   for (int pass = 0; pass < 4; ++pass) QCoreApplication::processEvents();

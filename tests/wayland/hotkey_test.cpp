@@ -46,8 +46,9 @@ TEST(WaylandHotkeyServiceTest, OnLabwcTheLineToAddIsShownAndLoggedOnceEach) {
   FakeLog log;
   WaylandHotkeyService labwc(kNames, "/usr/bin/ravelstash --toggle");
   EXPECT_NE(labwc.note().find("~/.config/labwc/rc.xml"), std::string::npos);
-  EXPECT_EQ(labwc.instructions(4, kCommand),
-            R"(<keybind key="C-h"><action name="Execute" command="/usr/bin/ravelstash --toggle" /></keybind>)");
+  EXPECT_EQ(
+      labwc.instructions(4, kCommand),
+      R"(<keybind key="C-h"><action name="Execute" command="/usr/bin/ravelstash --toggle" /></keybind>)");
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(std::get<std::int32_t>(labwc.registerHotkey(9, kCommand, {})),
               WaylandHotkeyService::kStatusUnsupported);

@@ -127,7 +127,8 @@ std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusCon
   probe << kShortcutsInterface << QStringLiteral("version");
   const QDBusMessage answer = QDBusConnection(bus).call(probe, QDBus::Block, kProbeTimeoutMs);
   if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return nullptr;
-  const std::uint32_t version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+  const std::uint32_t version =
+      answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
   // xdg-desktop-portal 1.22 and later make no session for a program they cannot name by its
   // desktop entry, told on this connection; older ones know no registry. Qt 6.11 registers by
   // itself, and a second registration is refused: either way the portal knows the program.
@@ -149,8 +150,7 @@ std::unique_ptr<PortalHotkeyService> PortalHotkeyService::connect(const QDBusCon
   }
   qDBusRegisterMetaType<PortalShortcut>();
   qDBusRegisterMetaType<QList<PortalShortcut>>();
-  return std::unique_ptr<PortalHotkeyService>(
-      new PortalHotkeyService(bus, layout, version, named));
+  return std::unique_ptr<PortalHotkeyService>(new PortalHotkeyService(bus, layout, version, named));
 }
 
 PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus, KeyboardLayout& layout,
@@ -158,8 +158,8 @@ PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus, KeyboardLay
     : bus_(bus), layout_(layout), version_(version), namedByEntry_(namedByEntry) {
   bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                SLOT(onActivated(QDBusMessage)));
-  bus_.connect(kPortalService, kPortalPath, kShortcutsInterface,
-               QStringLiteral("ShortcutsChanged"), this, SLOT(onShortcutsChanged(QDBusMessage)));
+  bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ShortcutsChanged"),
+               this, SLOT(onShortcutsChanged(QDBusMessage)));
 }
 
 PortalHotkeyService::~PortalHotkeyService() {
@@ -339,9 +339,8 @@ void PortalHotkeyService::request(const QString& method, QList<QVariant> argumen
 
 bool PortalHotkeyService::configure() {
   if (version_ < 2 || !session_ || session_->ended || session_->path.isEmpty()) return false;
-  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                     kShortcutsInterface,
-                                                     QStringLiteral("ConfigureShortcuts"));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ConfigureShortcuts"));
   call << QVariant::fromValue(QDBusObjectPath(session_->path)) << QString() << QVariantMap();
   const QDBusMessage answer = bus_.call(call, QDBus::Block, kProbeTimeoutMs);
   if (answer.type() != QDBusMessage::ReplyMessage) {

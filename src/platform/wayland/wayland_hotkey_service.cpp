@@ -22,11 +22,20 @@ std::string xmlAttribute(const std::string& text) {
   std::string escaped;
   for (const char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -45,9 +54,8 @@ std::optional<std::string> WaylandHotkeyService::labwcKeybind(std::uint32_t keyC
                                                               std::uint32_t carbonModifiers,
                                                               const KeyNames& keyNames,
                                                               const std::string& command) {
-  const auto key = keyCode <= 0xffff && keyNames
-                       ? keyNames(static_cast<std::uint16_t>(keyCode))
-                       : std::nullopt;
+  const auto key =
+      keyCode <= 0xffff && keyNames ? keyNames(static_cast<std::uint16_t>(keyCode)) : std::nullopt;
   if (!key || key->empty()) return std::nullopt;
   // labwc's modifier letters: W is Super, C Control, S Shift, A Alt.
   std::string combination;
@@ -56,8 +64,7 @@ std::optional<std::string> WaylandHotkeyService::labwcKeybind(std::uint32_t keyC
   if (carbonModifiers & carbon_modifiers::kShift) combination += "S-";
   if (carbonModifiers & carbon_modifiers::kOption) combination += "A-";
   return "<keybind key=\"" + xmlAttribute(combination + *key) +
-         "\"><action name=\"Execute\" command=\"" + xmlAttribute(command) +
-         "\" /></keybind>";
+         "\"><action name=\"Execute\" command=\"" + xmlAttribute(command) + "\" /></keybind>";
 }
 
 std::string WaylandHotkeyService::instructions(std::uint32_t keyCode,
@@ -84,7 +91,8 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> WaylandHotkeyService::
     const std::string line = instructions(keyCode, carbonModifiers);
     if (!line.empty() && line != logged_) {
       kLogger.info("labwc lets no program have a shortcut of its own: to show the history, add " +
-                   line + " to the <keyboard> section of ~/.config/labwc/rc.xml, then run "
+                   line +
+                   " to the <keyboard> section of ~/.config/labwc/rc.xml, then run "
                    "'labwc --reconfigure'");
       logged_ = line;
     }

@@ -100,8 +100,8 @@ void screenshot(const std::string& rect, const std::string& name) {
   if (!rect.empty()) {
     int x = 0, y = 0, width = 0, height = 0;
     ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << rect;
-    geometry = "-g '" + std::to_string(x) + "," + std::to_string(y) + " " +
-               std::to_string(width) + "x" + std::to_string(height) + "' ";
+    geometry = "-g '" + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
+               "x" + std::to_string(height) + "' ";
   }
   // sway lists a window once it is mapped, which may be a frame before Qt has drawn into it: a
   // picture of the background and the pointer alone has only a few colours.
