@@ -274,6 +274,14 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
         <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
         <translation>Angeheftete Einträge werden in einer Datei gespeichert, die nur Sie lesen können; Ausschalten löscht sie.</translation>
     </message>
+    <message>
+        <source>The selection is not available on this desktop: Ravelstash can neither see nor set it here.</source>
+        <translation>Die Auswahl ist auf dieser Arbeitsumgebung nicht verfügbar: Ravelstash kann sie hier weder sehen noch setzen.</translation>
+    </message>
+    <message>
+        <source>The selection is the text you select with the mouse, which the middle button pastes. Images and files stay on the clipboard only.</source>
+        <translation>Die Auswahl ist der Text, den Sie mit der Maus markieren und den die mittlere Maustaste einfügt. Bilder und Dateien bleiben nur in der Zwischenablage.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -642,6 +650,14 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     <message>
         <source>Keep pinned entries when Ravelstash quits</source>
         <translation>Angeheftete Einträge beim Beenden behalten</translation>
+    </message>
+    <message>
+        <source>Record selected text</source>
+        <translation>Markierten Text aufnehmen</translation>
+    </message>
+    <message>
+        <source>Keep the clipboard and the selection in step</source>
+        <translation>Zwischenablage und Auswahl abgleichen</translation>
     </message>
 </context>
 </TS>

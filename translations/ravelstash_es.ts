@@ -274,6 +274,14 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
         <source>Pinned entries are saved in a file only you can read; turning this off deletes it.</source>
         <translation>Las entradas fijadas se guardan en un archivo que solo usted puede leer; al desactivar esta opción, se elimina.</translation>
     </message>
+    <message>
+        <source>The selection is not available on this desktop: Ravelstash can neither see nor set it here.</source>
+        <translation>La selección no está disponible en este escritorio: Ravelstash no puede verla ni establecerla aquí.</translation>
+    </message>
+    <message>
+        <source>The selection is the text you select with the mouse, which the middle button pastes. Images and files stay on the clipboard only.</source>
+        <translation>La selección es el texto que selecciona con el ratón, el que pega el botón central. Las imágenes y los archivos se quedan solo en el portapapeles.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -642,6 +650,14 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     <message>
         <source>Keep pinned entries when Ravelstash quits</source>
         <translation>Conservar las entradas fijadas al salir de Ravelstash</translation>
+    </message>
+    <message>
+        <source>Record selected text</source>
+        <translation>Guardar el texto seleccionado</translation>
+    </message>
+    <message>
+        <source>Keep the clipboard and the selection in step</source>
+        <translation>Mantener sincronizados el portapapeles y la selección</translation>
     </message>
 </context>
 </TS>

@@ -31,6 +31,8 @@ struct PreferencesServices {
   std::string pasteNote = {};
   // How the desktop lets automatic pasting type, shown while it can.
   std::string pasteAccessNote = {};
+  // Whether the desktop lets the program see and set the primary selection.
+  bool selectionAvailable = true;
 };
 
 class PreferencesView : public ObservableObject {
@@ -80,6 +82,11 @@ class PreferencesView : public ObservableObject {
   void setKeepClipboardContent(bool on);
   std::string keepPinnedEntriesCaption() const;
   void setKeepPinnedEntries(bool on);
+  // The selection's two rows: usable only where the desktop gives the selection.
+  bool selectionAvailable() const { return services_.selectionAvailable; }
+  std::string selectionCaption() const;
+  void setRecordSelection(bool on);
+  void setSyncSelection(bool on);
   void setLaunchAtLogin(bool on);
 
  private:
