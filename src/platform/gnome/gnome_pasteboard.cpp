@@ -256,4 +256,7 @@ bool GnomePasteboard::offerClipboardAsPrimary() {
   return x11_ && holdsOurs() && x11_->offerClipboardAsPrimary();
 }
 
+// The extension reads and sets it, but the program does not watch it on GNOME yet.
+PrimarySelection* GnomePasteboard::primarySelection() { return nullptr; }
+
 }  // namespace ravelstash

@@ -62,6 +62,7 @@ class GnomePasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
   bool offerClipboardAsPrimary() override;
+  PrimarySelection* primarySelection() override;
 
  private:
   class Content;

@@ -411,4 +411,6 @@ void WaylandPasteboard::onCancelled(wl_proxy* proxy) {
   });
 }
 
+PrimarySelection* WaylandPasteboard::primarySelection() { return nullptr; }
+
 }  // namespace ravelstash

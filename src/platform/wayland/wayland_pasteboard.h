@@ -68,6 +68,7 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
   bool offerClipboardAsPrimary() override;
+  PrimarySelection* primarySelection() override;
 
  private:
   struct Offer;

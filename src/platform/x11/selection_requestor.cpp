@@ -100,8 +100,11 @@ class SelectionRequestor::Collector {
 };
 
 SelectionRequestor::SelectionRequestor(X11Connection& connection, Clock::duration answerTimeout,
-                                       Clock::duration stallTimeout)
-    : connection_(connection), answerTimeout_(answerTimeout), stallTimeout_(stallTimeout) {
+                                       Clock::duration stallTimeout, xcb_atom_t selection)
+    : connection_(connection),
+      selection_(selection == XCB_ATOM_NONE ? connection.atoms().clipboard : selection),
+      answerTimeout_(answerTimeout),
+      stallTimeout_(stallTimeout) {
   property_ = connection_.atom(propertyName(propertyGeneration_));
   connection_.addHandler(*this);
 }
@@ -147,8 +150,7 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
 
   awaitedTarget_ = target;
   notified_ = false;
-  xcb_convert_selection(c, connection_.window(), connection_.atoms().clipboard, target, property_,
-                        XCB_CURRENT_TIME);
+  xcb_convert_selection(c, connection_.window(), selection_, target, property_, XCB_CURRENT_TIME);
   connection_.flush();
   const bool answered =
       awaitProgress(notified_, answerTimeout_, targetName, deadline, stillCurrent, "no answer");
@@ -281,7 +283,7 @@ void SelectionRequestor::handleEvent(const xcb_generic_event_t& event) {
     case XCB_SELECTION_NOTIFY: {
       const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
       if (awaitedTarget_ == XCB_ATOM_NONE || notify.requestor != window ||
-          notify.selection != connection_.atoms().clipboard || notify.target != awaitedTarget_) {
+          notify.selection != selection_ || notify.target != awaitedTarget_) {
         return;
       }
       if (notify.property != property_ && notify.property != XCB_ATOM_NONE) return;
