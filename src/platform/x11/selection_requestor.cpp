@@ -111,6 +111,10 @@ SelectionRequestor::SelectionRequestor(X11Connection& connection, Clock::duratio
 
 SelectionRequestor::~SelectionRequestor() { connection_.removeHandler(*this); }
 
+const char* SelectionRequestor::selectionName() const {
+  return selection_ == XCB_ATOM_PRIMARY ? "selection" : "clipboard";
+}
+
 SelectionRequestor::Reading SelectionRequestor::read(xcb_atom_t target, std::string_view targetName,
                                                      std::int64_t maxLength,
                                                      Clock::time_point deadline,
@@ -141,8 +145,8 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
   if (connection_.failed()) return Transfer::givenUp();
   if (Clock::now() >= deadline) {
     // Said as when the time runs out during a wait, so that a cut capture always says why.
-    kLogger.info("Abandoned reading clipboard type " + loggableText(targetName) +
-                 ": the time for one capture ran out");
+    kLogger.info("Abandoned reading " + std::string(selectionName()) + " type " +
+                 loggableText(targetName) + ": the time for one capture ran out");
     return Transfer::givenUp();
   }
   if (target == XCB_ATOM_NONE) return {};
@@ -257,7 +261,7 @@ bool SelectionRequestor::awaitProgress(const bool& happened, Clock::duration all
   if (connection_.failed()) {
     abandon(targetName, "the X connection was lost");
   } else if (!stillCurrent()) {
-    abandon(targetName, "the clipboard changed meanwhile");
+    abandon(targetName, "the " + std::string(selectionName()) + " changed meanwhile");
   } else if (stalledAt <= deadline) {
     abandon(targetName, stalledReason);
   } else {
@@ -267,8 +271,8 @@ bool SelectionRequestor::awaitProgress(const bool& happened, Clock::duration all
 }
 
 void SelectionRequestor::abandon(std::string_view targetName, std::string_view reason) {
-  kLogger.info("Abandoned reading clipboard type " + loggableText(targetName) + ": " +
-               std::string(reason));
+  kLogger.info("Abandoned reading " + std::string(selectionName()) + " type " +
+               loggableText(targetName) + ": " + std::string(reason));
   if (connection_.failed()) return;
   xcb_delete_property(connection_.get(), connection_.window(), property_);
   if (abandoned_.size() == kWatchedAbandoned) abandoned_.erase(abandoned_.begin());

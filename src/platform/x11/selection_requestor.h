@@ -90,6 +90,8 @@ class SelectionRequestor : public X11EventHandler {
                      Clock::time_point deadline, const StillCurrent& stillCurrent,
                      std::string_view stalledReason);
   void abandon(std::string_view targetName, std::string_view reason);
+  // What the log calls the selection read.
+  const char* selectionName() const;
 
   X11Connection& connection_;
   xcb_atom_t selection_;
