@@ -123,6 +123,8 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
       wayland->fileDescriptor(), [wayland] { wayland->processEvents(); }));
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
       wayland->captureDescriptor(), [wayland] { wayland->deliverCaptures(); }));
+  backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+      wayland->selectionCaptureDescriptor(), [wayland] { wayland->deliverSelectionCaptures(); }));
   return backend;
 }
 
