@@ -66,7 +66,8 @@ bool isBlank(std::string_view text) {
   return true;
 }
 
-// One selection made step by step: each step's text holds the other's or is held by it.
+// One selection made step by step (by one owner, where the platform tells): each step's text
+// holds the other's or is held by it.
 bool isStepOf(const std::string& earlier, const std::string& later) {
   return later.find(earlier) != std::string::npos || earlier.find(later) != std::string::npos;
 }
@@ -146,12 +147,14 @@ void SelectionMonitor::checkForChanges() {
   const std::int64_t maxBytes = ClipboardMonitor::budget(settings_.maxItemSizeMB);
   capture_ = selection_.readInBackground(
       captureJob(maxBytes, clipboard_.decoders(),
-                 [this](CaptureOutcome outcome, std::optional<ClipboardItem> item) {
-                   finishCapture(outcome, std::move(item));
+                 [this, owner = selection_.owner()](CaptureOutcome outcome,
+                                                    std::optional<ClipboardItem> item) {
+                   finishCapture(outcome, std::move(item), owner);
                  }));
 }
 
-void SelectionMonitor::finishCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item) {
+void SelectionMonitor::finishCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item,
+                                     std::uint64_t owner) {
   capture_.reset();
   switch (outcome) {
     case CaptureOutcome::marked:
@@ -183,14 +186,14 @@ void SelectionMonitor::finishCapture(CaptureOutcome outcome, std::optional<Clipb
   }
   if (settings_.recordSelection) {
     const std::int64_t bytes = item->byteCount();
-    record(std::move(*item), std::move(*plain));
+    record(std::move(*item), std::move(*plain), owner);
     kLog.debug("Captured selection, " + std::to_string(bytes) + " bytes");
   }
 }
 
-void SelectionMonitor::record(ClipboardItem item, std::string text) {
+void SelectionMonitor::record(ClipboardItem item, std::string text, std::uint64_t owner) {
   const auto now = queue_.now();
-  if (recorded_ &&
+  if (recorded_ && recorded_->owner == owner &&
       now - recorded_->at <=
           std::chrono::duration_cast<std::chrono::steady_clock::duration>(kStepWindow) &&
       isStepOf(recorded_->text, text)) {
@@ -201,7 +204,7 @@ void SelectionMonitor::record(ClipboardItem item, std::string text) {
       store_.remove(recorded_->id);
     }
   }
-  recorded_ = Recorded{item.id(), std::move(text), now};
+  recorded_ = Recorded{item.id(), owner, std::move(text), now};
   store_.add(std::move(item));
 }
 

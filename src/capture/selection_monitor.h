@@ -51,6 +51,7 @@ class SelectionMonitor {
  private:
   struct Recorded {
     Uuid id;
+    std::uint64_t owner;
     std::string text;
     std::chrono::steady_clock::time_point at;
   };
@@ -59,8 +60,9 @@ class SelectionMonitor {
   void changed();  // the selection changed: the rest starts over
   void settle();   // the rest is over
   void checkForChanges();
-  void finishCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item);
-  void record(ClipboardItem item, std::string text);
+  void finishCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item,
+                     std::uint64_t owner);
+  void record(ClipboardItem item, std::string text, std::uint64_t owner);
   void clipboardChanged(const ClipboardItem::Representations& content);
 
   PrimarySelection& selection_;

@@ -29,6 +29,10 @@ class PrimarySelection {
   // last, with the same deadlines and byte budget a clipboard read has.
   [[nodiscard]] virtual CancellationHandle readInBackground(Pasteboard::CaptureJob job) = 0;
 
+  // Who set the selection counted last, where the platform tells (the same value for the same
+  // program's window); 0 where it cannot.
+  virtual std::uint64_t owner() = 0;
+
   // Whether the user may still be making the selection (a pointer button is held); false where
   // the platform cannot tell.
   virtual bool isBeingMade() = 0;

@@ -123,10 +123,15 @@ TEST_F(SelectionMonitorTest, ASelectionGrownOrShrunkStepByStepReplacesItsEntry) 
   selectAndRest("lazy dog jumps");
   EXPECT_EQ(history(), (std::vector<std::string>{"lazy dog jumps", "copied", "lazy dog", "brown"}));
 
+  // Another window's selection that holds this one's is a selection of its own.
+  selection_.ownerWindow = 7;
+  selectAndRest("lazy dog jumps high");
+  EXPECT_EQ(history().size(), 5u);
+
   // Long after, the same growth is a selection of its own.
   queue_.advance(SelectionMonitor::kStepWindow);
-  selectAndRest("lazy dog jumps over");
-  EXPECT_EQ(history().size(), 5u);
+  selectAndRest("lazy dog jumps high over");
+  EXPECT_EQ(history().size(), 6u);
 }
 
 TEST_F(SelectionMonitorTest, BlankSecretAndNonTextSelectionsAreSkipped) {

@@ -23,6 +23,8 @@ class FakePrimarySelection : public PrimarySelection {
     others_.setContents({item});
   }
 
+  // Who selects, as owner() reports it.
+  std::uint64_t ownerWindow = 0;
   // A pointer button held, as isBeingMade reports it.
   bool buttonHeld = false;
   // What this program offers as the selection; empty when another program's is there.
@@ -37,6 +39,7 @@ class FakePrimarySelection : public PrimarySelection {
   CancellationHandle readInBackground(Pasteboard::CaptureJob job) override {
     return others_.readInBackground(std::move(job));
   }
+  std::uint64_t owner() override { return ownerWindow; }
   bool isBeingMade() override { return buttonHeld; }
   void write(const std::vector<Representation>& entry) override { written_ = entry; }
 

@@ -74,9 +74,18 @@ class SelectionTest : public MonitorFixture {
 
 TEST_F(SelectionTest, ASelectionMadeInStepsIsRecordedOnceFinished) {
   settings.recordSelection = true;
-  std::vector<ChildProcess> owners;
-  for (const char* step : {"grow", "growing", "growing text", "growing text in steps"}) {
-    owners.push_back(select(step));
+  // One window growing its selection, as a drag does.
+  ChildProcess owner(
+      {RS_TEST_OWNER_PATH, "--selection", "PRIMARY", "--steps", "--text", "UTF8_STRING", "grow"},
+      false, true);
+  ASSERT_TRUE(owner.waitForLine("ready", std::chrono::seconds(20)));
+  const auto step = [&](const std::string& text) {
+    const std::int64_t before = primary().changeCount();
+    ASSERT_TRUE(owner.writeInput(text + "\n"));
+    ASSERT_TRUE(waitUntil([&] { return primary().changeCount() != before; }));
+  };
+  for (const char* text : {"growing", "growing text", "growing text in steps"}) {
+    step(text);
     queue.advance(Seconds(0.1));
   }
   rest();
@@ -84,11 +93,18 @@ TEST_F(SelectionTest, ASelectionMadeInStepsIsRecordedOnceFinished) {
   EXPECT_EQ(selectionReads(), 1u);
 
   // Steps further apart than the rest: each is read, and each replaces the one before.
-  owners.push_back(select("growing text in steps, slowly"));
+  step("growing text in steps, slowly");
   rest();
-  owners.push_back(select("text in steps, slowly"));
+  step("text in steps, slowly");
   rest();
   EXPECT_EQ(history(), std::vector<std::string>{"text in steps, slowly"});
+  EXPECT_EQ(selectionReads(), 3u);
+
+  // Another window's selection holding it is a selection of its own.
+  const ChildProcess other = select("the text in steps, slowly");
+  rest();
+  EXPECT_EQ(history(),
+            (std::vector<std::string>{"the text in steps, slowly", "text in steps, slowly"}));
   EXPECT_FALSE(pasteboard->ownsClipboard()) << "not kept in step unless asked";
 }
 

@@ -95,15 +95,6 @@ class GnomePasteboard::Content : public PasteboardContent {
   std::function<bool()> stillCurrent_;
 };
 
-class GnomePasteboard::Observation : public Cancellation {
- public:
-  explicit Observation(std::function<void()>& changed) : changed_(changed) {}
-  ~Observation() override { changed_ = nullptr; }
-
- private:
-  std::function<void()>& changed_;
-};
-
 std::unique_ptr<GnomePasteboard> GnomePasteboard::open(const QDBusConnection& bus,
                                                        std::unique_ptr<X11Pasteboard> x11,
                                                        CaptureLimits limits,
@@ -161,7 +152,7 @@ void GnomePasteboard::onChange(const ShellExtensionClient::Change& change) {
 
 CancellationHandle GnomePasteboard::observeChanges(std::function<void()> changed) {
   changed_ = std::move(changed);
-  return std::make_unique<Observation>(changed_);
+  return clearingOnCancel(changed_);
 }
 
 CancellationHandle GnomePasteboard::readInBackground(CaptureJob job) {

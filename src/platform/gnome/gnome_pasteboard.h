@@ -66,7 +66,6 @@ class GnomePasteboard : public Pasteboard, public PasteboardContent {
 
  private:
   class Content;
-  class Observation;
 
   GnomePasteboard(std::unique_ptr<X11Pasteboard> x11, CaptureLimits limits);
   void onChange(const ShellExtensionClient::Change& change);

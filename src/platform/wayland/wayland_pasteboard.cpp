@@ -144,15 +144,6 @@ class WaylandPasteboard::Content : public PasteboardContent {
   std::function<bool()> stillCurrent_;
 };
 
-class WaylandPasteboard::Observation : public Cancellation {
- public:
-  explicit Observation(std::function<void()>& changed) : changed_(changed) {}
-  ~Observation() override { changed_ = nullptr; }
-
- private:
-  std::function<void()>& changed_;
-};
-
 // The seat's primary selection, through the clipboard's device: offers come with the clipboard's
 // and are read as the clipboard's are, on a thread of their own.
 class WaylandPasteboard::Primary : public PrimarySelection {
@@ -179,7 +170,7 @@ class WaylandPasteboard::Primary : public PrimarySelection {
 
   CancellationHandle observeChanges(std::function<void()> changed) override {
     changed_ = std::move(changed);
-    return std::make_unique<Observation>(changed_);
+    return clearingOnCancel(changed_);
   }
 
   CancellationHandle readInBackground(Pasteboard::CaptureJob job) override {
@@ -196,7 +187,9 @@ class WaylandPasteboard::Primary : public PrimarySelection {
         });
   }
 
-  // Wayland tells a client nothing of the pointer outside its own windows.
+  // Offers are anonymous, and Wayland tells a client nothing of the pointer outside its own
+  // windows.
+  std::uint64_t owner() override { return 0; }
   bool isBeingMade() override { return false; }
 
   void write(const std::vector<Representation>& entry) override {
@@ -330,7 +323,7 @@ std::int64_t WaylandPasteboard::changeCount() {
 
 CancellationHandle WaylandPasteboard::observeChanges(std::function<void()> changed) {
   changed_ = std::move(changed);
-  return std::make_unique<Observation>(changed_);
+  return clearingOnCancel(changed_);
 }
 
 CancellationHandle WaylandPasteboard::readInBackground(CaptureJob job) {

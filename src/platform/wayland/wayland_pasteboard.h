@@ -79,7 +79,6 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   struct Source;
   class Content;
   class Item;
-  class Observation;
   class Events;
   class Primary;
 

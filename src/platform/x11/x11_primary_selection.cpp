@@ -16,15 +16,6 @@ constexpr std::uint16_t kButtonMasks = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_M
 
 }  // namespace
 
-class X11PrimarySelection::Observation : public Cancellation {
- public:
-  explicit Observation(std::function<void()>& changed) : changed_(changed) {}
-  ~Observation() override { changed_ = nullptr; }
-
- private:
-  std::function<void()>& changed_;
-};
-
 std::unique_ptr<X11PrimarySelection> X11PrimarySelection::create(X11Connection& connection,
                                                                  std::string displayName,
                                                                  CaptureLimits limits) {
@@ -69,7 +60,7 @@ std::int64_t X11PrimarySelection::changeCount() {
 CancellationHandle X11PrimarySelection::observeChanges(std::function<void()> changed) {
   if (!watcher_->reportsChanges()) return nullptr;
   changed_ = std::move(changed);
-  return std::make_unique<Observation>(changed_);
+  return clearingOnCancel(changed_);
 }
 
 CancellationHandle X11PrimarySelection::readInBackground(Pasteboard::CaptureJob job) {

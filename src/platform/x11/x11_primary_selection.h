@@ -12,6 +12,7 @@
 #include "platform/primary_selection.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_reader.h"
+#include "platform/x11/selection_watcher.h"
 
 namespace ravelstash {
 
@@ -39,6 +40,8 @@ class X11PrimarySelection : public PrimarySelection {
   // Null on a server without XFixes.
   CancellationHandle observeChanges(std::function<void()> changed) override;
   CancellationHandle readInBackground(Pasteboard::CaptureJob job) override;
+  // The owner's window.
+  std::uint64_t owner() override { return watcher_->lastOwner(); }
   // A pointer button is down: a drag may still be growing the selection.
   bool isBeingMade() override;
   void write(const std::vector<Representation>& entry) override;
@@ -51,8 +54,6 @@ class X11PrimarySelection : public PrimarySelection {
   void dropStalledTransfers() { owner_.dropStalledTransfers(); }
 
  private:
-  class Observation;
-
   X11PrimarySelection(X11Connection& connection, std::unique_ptr<SelectionWatcher> watcher,
                       std::string displayName, CaptureLimits limits);
   // Counts the owners the watcher saw since the last call that are not this program.
