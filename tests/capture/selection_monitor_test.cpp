@@ -218,6 +218,20 @@ TEST_F(SelectionMonitorTest, RecordedAndInStepASelectionIsOneEntry) {
   EXPECT_EQ(selection_.reads(), reads);
 }
 
+TEST_F(SelectionMonitorTest, ASettingStoredOnIsFollowedFromTheStart) {
+  settings_.recordSelection = true;
+  FakePrimarySelection other;
+  other.runCapturesOn(queue_);
+  other.select("there before");
+  SelectionMonitor started(other, clipboard_, store_, settings_, queue_);
+  started.start();
+  queue_.advance(Seconds(1));
+  EXPECT_TRUE(history().empty()) << "what was selected before is not recorded";
+  other.select("after the start");
+  queue_.advance(Seconds(1));
+  EXPECT_EQ(history(), std::vector<std::string>{"after the start"});
+}
+
 TEST_F(SelectionMonitorTest, WithoutReportsTheSelectionIsPolled) {
   selection_.withoutReports();
   settings_.recordSelection = true;  // watching starts now, without reports
