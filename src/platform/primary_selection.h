@@ -16,8 +16,8 @@ class PrimarySelection {
  public:
   virtual ~PrimarySelection() = default;
 
-  // Changes whenever another program sets the selection or it goes empty; this program's own
-  // writes leave it as it is, so that what it offers is never read back.
+  // Changes whenever another program sets the selection or empties it; this program's own
+  // writes and clearings leave it as it is, so that what it offers is never read back.
   virtual std::int64_t changeCount() = 0;
 
   // Calls `changed` on the main thread, from the event loop, whenever another program may have

@@ -170,11 +170,25 @@ TEST_F(SelectionTest, InStepBothWaysByteForByteWithoutLoopsOrDoubleEntries) {
                                                  "cted"}));
   EXPECT_EQ(selectionReads(), 1u);
 
+  // An entry chosen goes to both; our clearing on the way is no change either.
+  monitor->writeBack(store->items.get()[1].representations());
+  EXPECT_EQ(pasteWithXclip("UTF8_STRING", "primary").bytes,
+            "sel\xc3\xa9"
+            "cted");
+  EXPECT_EQ(pasteWithXclip("UTF8_STRING").bytes,
+            "sel\xc3\xa9"
+            "cted");
+  rest(Seconds(2));
+  EXPECT_EQ(primary().changeCount(), selectionCount);
+  EXPECT_EQ(selectionReads(), 1u);
+
   // An image stays on the clipboard only.
   const ChildProcess image =
       startOwner({"--text", "image/png", "\x89PNG", "--text", "text/html", "<img src=x>"});
   captureNow();
-  EXPECT_EQ(pasteWithXclip("UTF8_STRING", "primary").bytes, "copied");
+  EXPECT_EQ(pasteWithXclip("UTF8_STRING", "primary").bytes,
+            "sel\xc3\xa9"
+            "cted");
 }
 
 TEST_F(SelectionTest, AnOwnerThatNeverAnswersHoldsUpNothingAndTheNextSelectionIsRecorded) {

@@ -212,7 +212,8 @@ class WaylandPasteboard::Primary : public PrimarySelection {
   void onSelection(std::shared_ptr<Offer> offer) {
     if (current_) p_.retired_.push_back(std::move(current_));
     current_ = std::move(offer);
-    if (writing_) return;
+    // Ours, or our clearing: no change.
+    if (writing_ || p_.clearing_) return;
     changeCount_.store(changeCount_.load() + 1);
     if (changeNotice_ >= 0) {
       const std::uint64_t one = 1;

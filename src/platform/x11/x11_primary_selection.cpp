@@ -47,7 +47,7 @@ void X11PrimarySelection::catchUp() {
   const std::int64_t watched = watcher_->changeCount();
   if (watched == watched_) return;
   watched_ = watched;
-  if (watcher_->lastOwner() != connection_.window()) ++changeCount_;
+  if (!releasing_ && watcher_->lastOwner() != connection_.window()) ++changeCount_;
 }
 
 std::int64_t X11PrimarySelection::changeCount() {
@@ -85,8 +85,11 @@ void X11PrimarySelection::write(const std::vector<Representation>& entry) {
 void X11PrimarySelection::releaseOurs() {
   connection_.processEvents();  // a newer owner's stays
   if (!owner_.owns()) return;
+  // Its notification is queued once release returns: our own, no change.
+  releasing_ = true;
   owner_.release();
   connection_.processEvents();
+  releasing_ = false;
 }
 
 }  // namespace ravelstash

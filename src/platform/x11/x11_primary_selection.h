@@ -49,7 +49,7 @@ class X11PrimarySelection : public PrimarySelection {
   // Whether we serve the selection, as of the events handled so far, and what.
   bool owns() const { return owner_.owns(); }
   const std::vector<Representation>& entry() const { return owner_.entry(); }
-  // Leaves the selection without an owner, if it is ours.
+  // Leaves the selection without an owner, if it is ours: no change either.
   void releaseOurs();
   void dropStalledTransfers() { owner_.dropStalledTransfers(); }
 
@@ -64,6 +64,7 @@ class X11PrimarySelection : public PrimarySelection {
   SelectionOwner owner_;
   std::int64_t watched_ = 0;  // the watcher's count as of the last catchUp
   std::int64_t changeCount_ = 0;
+  bool releasing_ = false;
   std::function<void()> changed_;
   SelectionReader reader_;  // last: its reads end before the rest goes
 };
