@@ -1,5 +1,5 @@
-// The primary selection of headless sway (wl-copy --primary as the other side), recorded after a
-// rest and kept in step with the clipboard, through both data-control protocols.
+// The primary selection of headless sway (wl-copy --primary as the other side) and of the test
+// compositor (ext-data-control-v1), recorded after a rest and kept in step with the clipboard.
 #include <poll.h>
 
 #include "capture/clipboard_monitor.h"
@@ -55,14 +55,28 @@ class SelectionTest : public WaylandFixture {
     return true;
   }
 
-  // wl-copy --primary holding `text` once this returns, counted.
+  // Another client holding `text` as the primary selection once this returns, counted: wl-copy
+  // on sway, our test owner on the test compositor.
   ChildProcess select(const std::string& text) {
     const std::int64_t before = primary().changeCount();
-    ChildProcess copy(
-        {"sh", "-c", "exec wl-copy --primary --foreground <\"$0\"", writeFile("selection", text)},
-        true);
+    ChildProcess copy =
+        GetParam() == Compositor::test
+            ? ChildProcess({RS_WAYLAND_TEST_OWNER_PATH, "--primary-only", "--text",
+                            "text/plain;charset=utf-8", text},
+                           true)
+            : ChildProcess({"sh", "-c", "exec wl-copy --primary --foreground <\"$0\"",
+                            writeFile("selection", text)},
+                           true);
     EXPECT_TRUE(turnUntil([&] { return primary().changeCount() != before; }));
     return copy;
+  }
+  // Another client's copy to the clipboard, recorded once this returns.
+  ChildProcess copy(const std::string& text) {
+    const std::size_t before = history().size();
+    ChildProcess owner = GetParam() == Compositor::test ? startOwner({"--text", "text/plain", text})
+                                                        : copyWithWlCopy("text/plain", text);
+    EXPECT_TRUE(turnUntil([&] { return history().size() > before && !monitor->isBusy(); }));
+    return owner;
   }
 
   // The rest passes, in virtual time, and the reads it starts come back.
@@ -136,8 +150,7 @@ TEST_P(SelectionTest, InStepBothWaysWithoutLoopsOrDoubleEntries) {
       << "recorded once";
 
   const std::int64_t selectionCount = primary().changeCount();
-  const ChildProcess copy = copyWithWlCopy("text/plain", "copied");
-  ASSERT_TRUE(turnUntil([&] { return history().size() == 2 && !monitor->isBusy(); }));
+  const ChildProcess copied = copy("copied");
   EXPECT_EQ(paste("text/plain", true).bytes, "copied");
   rest(Seconds(1));
   EXPECT_EQ(primary().changeCount(), selectionCount) << "our own selection is no change";
@@ -150,13 +163,14 @@ TEST_P(SelectionTest, InStepBothWaysWithoutLoopsOrDoubleEntries) {
 TEST_P(SelectionTest, BothSettingsOffChangeNothing) {
   const ChildProcess selected = select("ignored");
   rest(Seconds(1));
-  const ChildProcess copy = copyWithWlCopy("text/plain", "copied");
-  ASSERT_TRUE(turnUntil([&] { return history().size() == 1 && !monitor->isBusy(); }));
-  EXPECT_EQ(paste("text/plain", true).bytes, "ignored");
+  const ChildProcess copied = copy("copied");
+  EXPECT_EQ(history().size(), 1u);
+  EXPECT_EQ(paste("text/plain;charset=utf-8", true).bytes, "ignored");
   EXPECT_EQ(log.count("selection"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SelectionTest, ::testing::Values(Compositor::sway, Compositor::swayWlr),
+INSTANTIATE_TEST_SUITE_P(, SelectionTest,
+                         ::testing::Values(Compositor::sway, Compositor::swayWlr, Compositor::test),
                          compositorName);
 
 }  // namespace
