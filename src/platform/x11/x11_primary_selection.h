@@ -16,7 +16,6 @@
 
 namespace ravelstash {
 
-class SelectionWatcher;
 class X11Connection;
 
 // Its events come through `connection`'s: whoever processes them drives it. Background reads
@@ -46,9 +45,8 @@ class X11PrimarySelection : public PrimarySelection {
   bool isBeingMade() override;
   void write(const std::vector<Representation>& entry) override;
 
-  // Whether we serve the selection, as of the events handled so far, and what.
+  // Whether we serve the selection, as of the events handled so far.
   bool owns() const { return owner_.owns(); }
-  const std::vector<Representation>& entry() const { return owner_.entry(); }
   // Leaves the selection without an owner, if it is ours: no change either.
   void releaseOurs();
   void dropStalledTransfers() { owner_.dropStalledTransfers(); }
