@@ -305,6 +305,14 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
         <source>The desktop keeps this shortcut: click to change it in its settings.</source>
         <translation>Die Arbeitsumgebung verwaltet dieses Tastenkürzel: Klicken Sie, um es in ihren Einstellungen zu ändern.</translation>
     </message>
+    <message>
+        <source>The selection is not available on this desktop: Ravelstash can neither see nor set it here.</source>
+        <translation>Die Auswahl ist auf dieser Arbeitsumgebung nicht verfügbar: Ravelstash kann sie hier weder sehen noch setzen.</translation>
+    </message>
+    <message>
+        <source>The selection is the text you select with the mouse, which the middle button pastes. Images and files stay on the clipboard only.</source>
+        <translation>Die Auswahl ist der Text, den Sie mit der Maus markieren und den die mittlere Maustaste einfügt. Bilder und Dateien bleiben nur in der Zwischenablage.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -677,6 +685,14 @@ Läuft Ravelstash auf dieser Anzeige bereits, ist OPTION eine Anfrage daran.
     <message>
         <source>Keep pinned entries when Ravelstash quits</source>
         <translation>Angeheftete Einträge beim Beenden behalten</translation>
+    </message>
+    <message>
+        <source>Record selected text</source>
+        <translation>Markierten Text aufnehmen</translation>
+    </message>
+    <message>
+        <source>Keep the clipboard and the selection in step</source>
+        <translation>Zwischenablage und Auswahl abgleichen</translation>
     </message>
 </context>
 </TS>

@@ -305,6 +305,14 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
         <source>The desktop keeps this shortcut: click to change it in its settings.</source>
         <translation>El escritorio gestiona este atajo: haga clic para cambiarlo en sus ajustes.</translation>
     </message>
+    <message>
+        <source>The selection is not available on this desktop: Ravelstash can neither see nor set it here.</source>
+        <translation>La selección no está disponible en este escritorio: Ravelstash no puede verla ni establecerla aquí.</translation>
+    </message>
+    <message>
+        <source>The selection is the text you select with the mouse, which the middle button pastes. Images and files stay on the clipboard only.</source>
+        <translation>La selección es el texto que selecciona con el ratón, el que pega el botón central. Las imágenes y los archivos se quedan solo en el portapapeles.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -677,6 +685,14 @@ Si Ravelstash ya se ejecuta en esta pantalla, OPCIÓN es una petición para él.
     <message>
         <source>Keep pinned entries when Ravelstash quits</source>
         <translation>Conservar las entradas fijadas al salir de Ravelstash</translation>
+    </message>
+    <message>
+        <source>Record selected text</source>
+        <translation>Guardar el texto seleccionado</translation>
+    </message>
+    <message>
+        <source>Keep the clipboard and the selection in step</source>
+        <translation>Mantener sincronizados el portapapeles y la selección</translation>
     </message>
 </context>
 </TS>

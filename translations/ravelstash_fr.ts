@@ -305,6 +305,14 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
         <source>The desktop keeps this shortcut: click to change it in its settings.</source>
         <translation>Le bureau gère ce raccourci&#xa0;: cliquez pour le modifier dans ses réglages.</translation>
     </message>
+    <message>
+        <source>The selection is not available on this desktop: Ravelstash can neither see nor set it here.</source>
+        <translation>La sélection n&apos;est pas disponible sur ce bureau&#xa0;: Ravelstash ne peut ni la voir ni la définir ici.</translation>
+    </message>
+    <message>
+        <source>The selection is the text you select with the mouse, which the middle button pastes. Images and files stay on the clipboard only.</source>
+        <translation>La sélection est le texte que vous sélectionnez à la souris, celui que colle le bouton du milieu. Les images et les fichiers restent dans le presse-papiers seulement.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -677,6 +685,14 @@ Si Ravelstash fonctionne déjà sur cet affichage, OPTION lui est adressée.
     <message>
         <source>Keep pinned entries when Ravelstash quits</source>
         <translation>Garder les entrées épinglées quand Ravelstash se ferme</translation>
+    </message>
+    <message>
+        <source>Record selected text</source>
+        <translation>Enregistrer le texte sélectionné</translation>
+    </message>
+    <message>
+        <source>Keep the clipboard and the selection in step</source>
+        <translation>Garder le presse-papiers et la sélection synchronisés</translation>
     </message>
 </context>
 </TS>

@@ -305,6 +305,14 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
         <source>The desktop keeps this shortcut: click to change it in its settings.</source>
         <translation>O ambiente de trabalho gerencia este atalho: clique para alterá-lo nas configurações dele.</translation>
     </message>
+    <message>
+        <source>The selection is not available on this desktop: Ravelstash can neither see nor set it here.</source>
+        <translation>A seleção não está disponível neste ambiente: o Ravelstash não consegue vê-la nem defini-la aqui.</translation>
+    </message>
+    <message>
+        <source>The selection is the text you select with the mouse, which the middle button pastes. Images and files stay on the clipboard only.</source>
+        <translation>A seleção é o texto que você seleciona com o mouse, o que o botão do meio cola. Imagens e arquivos ficam só na área de transferência.</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesWindowController</name>
@@ -677,6 +685,14 @@ Com o Ravelstash já em execução nesta tela, OPÇÃO é um pedido a ele.
     <message>
         <source>Keep pinned entries when Ravelstash quits</source>
         <translation>Manter os itens fixados ao sair do Ravelstash</translation>
+    </message>
+    <message>
+        <source>Record selected text</source>
+        <translation>Gravar o texto selecionado</translation>
+    </message>
+    <message>
+        <source>Keep the clipboard and the selection in step</source>
+        <translation>Manter a área de transferência e a seleção sincronizadas</translation>
     </message>
 </context>
 </TS>

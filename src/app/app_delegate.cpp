@@ -3,11 +3,13 @@
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
 #include "capture/pin_keeper.h"
+#include "capture/selection_monitor.h"
 #include "menu/status_item_controller.h"
 #include "panel/history_panel_controller.h"
 #include "paste/paste_service.h"
 #include "platform/hotkey_service.h"
 #include "platform/input_synthesizer.h"
+#include "platform/pasteboard.h"
 #include "preferences/preferences_window_controller.h"
 #include "settings/settings.h"
 #include "shortcut/hotkey_manager.h"
@@ -37,6 +39,10 @@ void AppDelegate::applicationDidFinishLaunching() {
   monitor_ =
       std::make_unique<ClipboardMonitor>(platform_.pasteboard, *store_, *settings_, platform_.queue,
                                          platform_.decoders, platform_.decoding);
+  if (PrimarySelection* selection = platform_.pasteboard.primarySelection()) {
+    selectionMonitor_ = std::make_unique<SelectionMonitor>(*selection, *monitor_, *store_,
+                                                           *settings_, platform_.queue);
+  }
   pasteService_ = std::make_unique<PasteService>(
       *monitor_, *store_, *settings_,
       PasteServices{platform_.input, platform_.workspace, platform_.layout, platform_.queue});
@@ -60,7 +66,7 @@ void AppDelegate::applicationDidFinishLaunching() {
           PreferencesServices{platform_.loginItems, platform_.input, platform_.layout,
                               platform_.queue, KeyDisplay::kPlatformGlyphs,
                               platform_.hotkeys.note(), platform_.input.unavailableNote(),
-                              platform_.input.accessNote(),
+                              platform_.input.accessNote(), selectionMonitor_ != nullptr,
                               [this] { hotkeyManager_->configure(); }}});
   statusItemController_ = std::make_unique<StatusItemController>(
       *panelController_, *preferencesController_, *store_, *settings_,
@@ -74,6 +80,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   // The manager lives no longer than this delegate, so the callback never outlives it.
   hotkeyManager_->onHotkey = [this] { panelController_->toggle(); };
   monitor_->start();
+  if (selectionMonitor_) selectionMonitor_->start();
 }
 
 void AppDelegate::openSettings() { preferencesController_->show(); }

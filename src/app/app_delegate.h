@@ -30,6 +30,7 @@ class PinnedEntriesFile;
 class PreferencesWindowController;
 class QtStatusItem;
 class Screens;
+class SelectionMonitor;
 class Settings;
 class StatusItemController;
 class Workspace;
@@ -79,6 +80,7 @@ class AppDelegate {
   std::unique_ptr<HistoryStore> store_;
   std::unique_ptr<PinKeeper> pinKeeper_;
   std::unique_ptr<ClipboardMonitor> monitor_;
+  std::unique_ptr<SelectionMonitor> selectionMonitor_;  // null where there is no selection
   std::unique_ptr<PasteService> pasteService_;
   std::unique_ptr<HistoryPanelController> panelController_;
   std::unique_ptr<PreferencesWindowController> preferencesController_;

@@ -162,6 +162,8 @@ std::unique_ptr<WaylandBackend> WaylandBackend::start(WaylandConnection& connect
       wayland->fileDescriptor(), [wayland] { wayland->processEvents(); }));
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
       wayland->captureDescriptor(), [wayland] { wayland->deliverCaptures(); }));
+  backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+      wayland->selectionCaptureDescriptor(), [wayland] { wayland->deliverSelectionCaptures(); }));
   return backend;
 }
 
@@ -195,6 +197,8 @@ std::unique_ptr<WaylandBackend> WaylandBackend::startGnome(WaylandConnection& co
       connection.fileDescriptor(), [&connection] { connection.processEvents(); }));
   backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
       gnome->captureDescriptor(), [gnome] { gnome->deliverCaptures(); }));
+  backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
+      gnome->selectionCaptureDescriptor(), [gnome] { gnome->deliverSelectionCaptures(); }));
   if (X11Pasteboard* x11Pasteboard = gnome->x11()) {
     backend->watchers_.push_back(std::make_unique<QtFdWatcher>(
         x11Pasteboard->fileDescriptor(), [x11Pasteboard] { x11Pasteboard->processEvents(); }));

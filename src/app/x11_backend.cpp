@@ -12,6 +12,7 @@
 #include "platform/x11/x11_input_synthesizer.h"
 #include "platform/x11/x11_keyboard_layout.h"
 #include "platform/x11/x11_pasteboard.h"
+#include "platform/x11/x11_primary_selection.h"
 #include "platform/x11/x11_workspace.h"
 #include "ui/qt_fd_watcher.h"
 
@@ -47,12 +48,16 @@ X11Backend::X11Backend(X11Connection& keyboard, std::unique_ptr<X11Pasteboard> p
                                                       [this] { pasteboard_->processEvents(); })),
       captures_(std::make_unique<QtFdWatcher>(pasteboard_->captureDescriptor(),
                                               [this] { pasteboard_->deliverCaptures(); })),
+      selectionCaptures_(
+          std::make_unique<QtFdWatcher>(pasteboard_->primary().captureDescriptor(),
+                                        [this] { pasteboard_->primary().deliverCaptures(); })),
       keyboardEvents_(std::make_unique<QtFdWatcher>(keyboard.fileDescriptor(),
                                                     [this] { keyboard_.processEvents(); })) {}
 
 // The watchers first, then the services in reverse order of making.
 X11Backend::~X11Backend() {
   keyboardEvents_.reset();
+  selectionCaptures_.reset();
   captures_.reset();
   pasteboardEvents_.reset();
   workspace_.reset();

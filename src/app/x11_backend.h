@@ -35,6 +35,7 @@ class X11Backend : public PlatformBackend {
   std::unique_ptr<X11Workspace> workspace_;
   std::unique_ptr<QtFdWatcher> pasteboardEvents_;
   std::unique_ptr<QtFdWatcher> captures_;
+  std::unique_ptr<QtFdWatcher> selectionCaptures_;
   std::unique_ptr<QtFdWatcher> keyboardEvents_;
 };
 

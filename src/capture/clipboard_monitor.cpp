@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "capture/capture_job.h"
 #include "capture/history_store.h"
-#include "capture/pasteboard_types.h"
 #include "platform/log.h"
 #include "platform/pasteboard.h"
 #include "settings/settings.h"
@@ -21,14 +21,6 @@ constexpr Seconds kPollInterval{0.5};
 constexpr Seconds kPollTolerance{0.2};
 
 constexpr std::int64_t kMebibyte = 1 << 20;
-
-bool isMarked(const std::vector<std::string>& types) {
-  return std::any_of(types.begin(), types.end(), [](const std::string& type) {
-    return std::find(pasteboard_types::kIgnoredMarkers.begin(),
-                     pasteboard_types::kIgnoredMarkers.end(),
-                     type) != pasteboard_types::kIgnoredMarkers.end();
-  });
-}
 
 }  // namespace
 
@@ -98,23 +90,10 @@ void ClipboardMonitor::checkForChanges() {
   }
 
   const std::int64_t maxBytes = budget(settings_.maxItemSizeMB);
-  // Runs on the capture thread: it touches nothing of this monitor until the main thread runs
-  // what it returns.
-  capture_ = pasteboard_.readInBackground(
-      [this, maxBytes, decoders = decoders_](PasteboardContent& content) {
-        std::function<void()> then;
-        if (isMarked(content.types())) {
-          then = [this] { finishCapture(Outcome::marked, std::nullopt); };
-        } else if (auto item = ClipboardItem::capture(content, maxBytes, decoders,
-                                                      ClipboardItem::ImageDecoding::later)) {
-          then = [this, item = std::move(*item)] { finishCapture(Outcome::captured, item); };
-        } else {
-          // Nothing kept because a newer change came first: that change has its own look.
-          const Outcome outcome = content.isCurrent() ? Outcome::nothingKept : Outcome::superseded;
-          then = [this, outcome] { finishCapture(outcome, std::nullopt); };
-        }
-        return then;
-      });
+  capture_ = pasteboard_.readInBackground(captureJob(
+      maxBytes, decoders_, [this](CaptureOutcome outcome, std::optional<ClipboardItem> item) {
+        finishCapture(outcome, std::move(item));
+      }));
 }
 
 void ClipboardMonitor::writeBack(const ClipboardItem::Representations& items) {
@@ -122,6 +101,7 @@ void ClipboardMonitor::writeBack(const ClipboardItem::Representations& items) {
   pasteboard_.clearContents();
   pasteboard_.writeObjects(items);
   ignoredChangeCount = pasteboard_.changeCount();
+  if (contentChanged) contentChanged(items);
 }
 
 bool ClipboardMonitor::keepContentOf(std::int64_t changeCount) {
@@ -152,23 +132,23 @@ void ClipboardMonitor::answerKeepRequests() {
   }
 }
 
-void ClipboardMonitor::finishCapture(Outcome outcome, std::optional<ClipboardItem> item) {
+void ClipboardMonitor::finishCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item) {
   capture_.reset();
   settleCapture(outcome, std::move(item));
   answerKeepRequests();
 }
 
-void ClipboardMonitor::settleCapture(Outcome outcome, std::optional<ClipboardItem> item) {
+void ClipboardMonitor::settleCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item) {
   switch (outcome) {
-    case Outcome::marked:
+    case CaptureOutcome::marked:
       kLog.debug("Skipping transient/concealed clipboard contents");
       return;
-    case Outcome::nothingKept:
+    case CaptureOutcome::nothingKept:
       kLog.debug("Skipping clipboard contents (empty or over size limit)");
       return;
-    case Outcome::superseded:
+    case CaptureOutcome::superseded:
       return;
-    case Outcome::captured:
+    case CaptureOutcome::captured:
       break;
   }
   const std::int64_t bytes = item->byteCount();
@@ -186,6 +166,7 @@ void ClipboardMonitor::settleCapture(Outcome outcome, std::optional<ClipboardIte
   }
   capturedChangeCount_ = lastChangeCount_;
   capturedId_ = item->id();
+  if (contentChanged) contentChanged(item->representations());
   store_.add(std::move(*item));
   kLog.debug("Captured clipboard item, " + std::to_string(bytes) + " bytes");
 }

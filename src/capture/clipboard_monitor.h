@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "capture/capture_job.h"
 #include "capture/clipboard_item.h"
 #include "platform/background_queue.h"
 #include "platform/deferred_work.h"
@@ -53,14 +54,16 @@ class ClipboardMonitor {
   // The change count of the program's own last write; -1 matches no change.
   std::int64_t ignoredChangeCount = -1;
 
+  // Called with what the clipboard holds after each copy recorded and each write of ours.
+  std::function<void(const ClipboardItem::Representations&)> contentChanged;
+
  private:
-  enum class Outcome { marked, nothingKept, superseded, captured };
   struct KeepRequest {
     std::int64_t changeCount;
     std::function<void(bool kept)> answer;
   };
-  void finishCapture(Outcome outcome, std::optional<ClipboardItem> item);
-  void settleCapture(Outcome outcome, std::optional<ClipboardItem> item);
+  void finishCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item);
+  void settleCapture(CaptureOutcome outcome, std::optional<ClipboardItem> item);
   void decodeImages(const ClipboardItem& item);
   void offerToKeep(bool enabled);
   // Serves the newest entry again if it is the content of change `changeCount`; whether it did.

@@ -17,6 +17,20 @@ class Cancellation {
 };
 using CancellationHandle = std::unique_ptr<Cancellation>;
 
+// A handle that empties `callback` when it goes: an observation that ends with its handle.
+// `callback` must outlive the handle.
+inline CancellationHandle clearingOnCancel(std::function<void()>& callback) {
+  class Clearing : public Cancellation {
+   public:
+    explicit Clearing(std::function<void()>& callback) : callback_(callback) {}
+    ~Clearing() override { callback_ = nullptr; }
+
+   private:
+    std::function<void()>& callback_;
+  };
+  return std::make_unique<Clearing>(callback);
+}
+
 class MainQueue {
  public:
   virtual ~MainQueue() = default;

@@ -14,6 +14,8 @@
 
 namespace ravelstash {
 
+class PrimarySelection;
+
 // One item of the clipboard's current content. Valid until the content changes.
 class PasteboardItem {
  public:
@@ -93,6 +95,10 @@ class Pasteboard {
   // is next cleared; that is no change of the clipboard. False when the clipboard no longer holds
   // our write or the primary selection could not be taken.
   virtual bool offerClipboardAsPrimary() = 0;
+
+  // The primary selection beside this clipboard, to watch and set; null where the platform
+  // gives none to a program like this one. It lives as long as the clipboard.
+  virtual PrimarySelection* primarySelection() = 0;
 };
 
 }  // namespace ravelstash

@@ -118,6 +118,21 @@ std::string PreferencesView::keepPinnedEntriesCaption() const {
 
 void PreferencesView::setKeepPinnedEntries(bool on) { settings_.keepPinnedEntries = on; }
 
+std::string PreferencesView::selectionCaption() const {
+  if (!services_.selectionAvailable) {
+    return translate("PreferencesView",
+                     "The selection is not available on this desktop: Ravelstash can neither "
+                     "see nor set it here.");
+  }
+  return translate("PreferencesView",
+                   "The selection is the text you select with the mouse, which the middle "
+                   "button pastes. Images and files stay on the clipboard only.");
+}
+
+void PreferencesView::setRecordSelection(bool on) { settings_.recordSelection = on; }
+
+void PreferencesView::setSyncSelection(bool on) { settings_.syncSelection = on; }
+
 void PreferencesView::setLaunchAtLogin(bool on) {
   if (auto error = settings_.setLaunchAtLogin(on)) {
     launchAtLoginError =

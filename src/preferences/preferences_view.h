@@ -32,6 +32,8 @@ struct PreferencesServices {
   std::string pasteNote = {};
   // How the desktop lets automatic pasting type, shown while it can.
   std::string pasteAccessNote = {};
+  // Whether the desktop lets the program see and set the primary selection.
+  bool selectionAvailable = true;
   // Opens the desktop's own settings of the shortcut, where the desktop keeps its trigger.
   std::function<void()> configureShortcut = {};
 };
@@ -86,6 +88,11 @@ class PreferencesView : public ObservableObject {
   void setKeepClipboardContent(bool on);
   std::string keepPinnedEntriesCaption() const;
   void setKeepPinnedEntries(bool on);
+  // The selection's two rows: usable only where the desktop gives the selection.
+  bool selectionAvailable() const { return services_.selectionAvailable; }
+  std::string selectionCaption() const;
+  void setRecordSelection(bool on);
+  void setSyncSelection(bool on);
   void setLaunchAtLogin(bool on);
 
  private:

@@ -20,6 +20,8 @@ constexpr const char* kHotkeyModifiersKey = "hotkeyModifiers";
 constexpr const char* kAutoPasteKey = "autoPaste";
 constexpr const char* kKeepClipboardContentKey = "keepClipboardContent";
 constexpr const char* kKeepPinnedEntriesKey = "keepPinnedEntries";
+constexpr const char* kRecordSelectionKey = "recordSelection";
+constexpr const char* kSyncSelectionKey = "syncSelection";
 constexpr const char* kPasteKeystrokesKey = "pasteKeystrokes";
 
 const Logger kLog("settings");
@@ -154,6 +156,11 @@ Settings::Settings(DefaultsStore& defaults, LoginItems& loginItems)
       // Off unless asked for: it puts clipboard content on disk.
       keepPinnedEntries(*this, boolean(defaults, kKeepPinnedEntriesKey).value_or(false),
                         [this](bool value) { defaults_.setBool(kKeepPinnedEntriesKey, value); }),
+      // Both off unless asked for: a selection is often made without meaning to keep it.
+      recordSelection(*this, boolean(defaults, kRecordSelectionKey).value_or(false),
+                      [this](bool value) { defaults_.setBool(kRecordSelectionKey, value); }),
+      syncSelection(*this, boolean(defaults, kSyncSelectionKey).value_or(false),
+                    [this](bool value) { defaults_.setBool(kSyncSelectionKey, value); }),
       isRecordingShortcut(*this, false),
       shortcutProblem(*this, std::string()),
       shortcutStatus(*this, std::string()),

@@ -38,6 +38,10 @@ class Settings : public ObservableObject {
   Published<bool> keepClipboardContent;
   // The pinned entries are written to a file and come back at the next start.
   Published<bool> keepPinnedEntries;
+  // Text selected with the mouse becomes an entry, as a copy does.
+  Published<bool> recordSelection;
+  // Text copied is offered as the selection too, and text selected as the clipboard.
+  Published<bool> syncSelection;
   Published<bool> isRecordingShortcut;
   // Why the stored shortcut is not bound now, for the settings window; empty while it is.
   Published<std::string> shortcutProblem;

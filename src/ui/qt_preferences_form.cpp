@@ -134,6 +134,22 @@ QtPreferencesForm::QtPreferencesForm(PreferencesView& view, QWidget* parent)
   generalColumn->addWidget(keepPinnedEntries_);
   generalColumn->addWidget(
       caption(QString::fromStdString(view_.keepPinnedEntriesCaption()), general));
+  recordSelection_ = new QCheckBox(tr("Record selected text"), general);
+  connect(recordSelection_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) view_.setRecordSelection(on);
+  });
+  syncSelection_ = new QCheckBox(tr("Keep the clipboard and the selection in step"), general);
+  connect(syncSelection_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) view_.setSyncSelection(on);
+  });
+  generalColumn->addSpacing(6);
+  generalColumn->addWidget(recordSelection_);
+  generalColumn->addWidget(syncSelection_);
+  selectionCaption_ = caption(QString::fromStdString(view_.selectionCaption()), general);
+  generalColumn->addWidget(selectionCaption_);
+  // Where the desktop gives no selection the rows stay, greyed, so the caption says why.
+  recordSelection_->setEnabled(view_.selectionAvailable());
+  syncSelection_->setEnabled(view_.selectionAvailable());
   launchAtLogin_ = new QCheckBox(tr("Launch at login"), general);
   connect(launchAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) view_.setLaunchAtLogin(on);
@@ -204,6 +220,8 @@ void QtPreferencesForm::refresh() {
   autoPaste_->setChecked(settings.autoPaste.get());
   keepClipboardContent_->setChecked(settings.keepClipboardContent.get());
   keepPinnedEntries_->setChecked(settings.keepPinnedEntries.get());
+  recordSelection_->setChecked(settings.recordSelection.get());
+  syncSelection_->setChecked(settings.syncSelection.get());
   launchAtLogin_->setChecked(view_.launchAtLoginEnabled.get());
   const auto& error = view_.launchAtLoginError.get();
   loginError_->setVisible(error.has_value());

@@ -32,6 +32,9 @@ class QtPreferencesForm : public QWidget {
   QCheckBox* autoPaste() { return autoPaste_; }
   QCheckBox* keepClipboardContent() { return keepClipboardContent_; }
   QCheckBox* keepPinnedEntries() { return keepPinnedEntries_; }
+  QCheckBox* recordSelection() { return recordSelection_; }
+  QCheckBox* syncSelection() { return syncSelection_; }
+  QLabel* selectionCaption() { return selectionCaption_; }
   QCheckBox* launchAtLogin() { return launchAtLogin_; }
   QLabel* loginError() { return loginError_; }
   QLabel* shortcutProblem() { return shortcutProblem_; }
@@ -49,6 +52,9 @@ class QtPreferencesForm : public QWidget {
   QCheckBox* autoPaste_ = nullptr;
   QCheckBox* keepClipboardContent_ = nullptr;
   QCheckBox* keepPinnedEntries_ = nullptr;
+  QCheckBox* recordSelection_ = nullptr;
+  QCheckBox* syncSelection_ = nullptr;
+  QLabel* selectionCaption_ = nullptr;
   QCheckBox* launchAtLogin_ = nullptr;
   QLabel* shortcutProblem_ = nullptr;
   QLabel* shortcutStatus_ = nullptr;

@@ -515,8 +515,8 @@ TEST_F(SettingsTest, LaunchAtLoginCreatesAndRemovesTheAutostartEntry) {
   openSettings();
   const std::filesystem::path entry = userHome_ / ".config/autostart/ravelstash.desktop";
   // From the first field, the item count, past the size, automatic pasting, keeping the
-  // clipboard and keeping pinned entries to the toggle.
-  ASSERT_EQ(run("xdotool key Tab Tab Tab Tab Tab space"), 0);
+  // clipboard, keeping pinned entries and the selection's two rows to the toggle.
+  ASSERT_EQ(run("xdotool key Tab Tab Tab Tab Tab Tab Tab space"), 0);
   ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(entry); }));
   std::ifstream file(entry);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

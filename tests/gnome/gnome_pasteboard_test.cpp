@@ -18,12 +18,15 @@
 
 #include "capture/clipboard_monitor.h"
 #include "capture/history_store.h"
+#include "capture/selection_monitor.h"
 #include "paste/paste_service.h"
 #include "platform/gnome/gnome_pasteboard.h"
 #include "platform/log.h"
 #include "platform/posix/worker_thread.h"
+#include "platform/primary_selection.h"
 #include "platform/thumbnailer/linux_decoders.h"
 #include "platform/x11/x11_pasteboard.h"
+#include "platform/x11/x11_primary_selection.h"
 #include "settings/settings.h"
 #include "support/clipboard_entry.h"
 #include "support/fake_defaults_store.h"
@@ -77,11 +80,13 @@ class GnomePasteboardTest : public ::testing::Test {
   void turn() {
     pollfd descriptors[] = {{pasteboard_->x11()->fileDescriptor(), POLLIN, 0},
                             {pasteboard_->captureDescriptor(), POLLIN, 0},
+                            {pasteboard_->selectionCaptureDescriptor(), POLLIN, 0},
                             {decoding_.fileDescriptor(), POLLIN, 0}};
-    poll(descriptors, 3, 10);
+    poll(descriptors, 4, 10);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     pasteboard_->x11()->processEvents();
     pasteboard_->deliverCaptures();
+    pasteboard_->deliverSelectionCaptures();
     decoding_.deliver();
     queue_.runPending();
   }
@@ -233,6 +238,71 @@ TEST_F(GnomePasteboardTest, WholeEntryComesBackWhenItsProgramQuits) {
   EXPECT_EQ(paste("application/x-ravelstash-test"), "all of it");
   settle();
   EXPECT_EQ(entries(), before) << "Mutter's copy is no entry of its own";
+}
+
+// The selection, told and read through the extension and offered through Xwayland: one test of
+// each setting.
+class GnomeSelectionTest : public GnomePasteboardTest {
+ protected:
+  void SetUp() override {
+    GnomePasteboardTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(pasteboard_->primarySelection(), nullptr);
+    selection_ = std::make_unique<SelectionMonitor>(*pasteboard_->primarySelection(), *monitor_,
+                                                    *store_, settings_, queue_);
+    selection_->start();
+  }
+  void TearDown() override {
+    selection_.reset();
+    GnomePasteboardTest::TearDown();
+  }
+  PrimarySelection& primary() { return *pasteboard_->primarySelection(); }
+  // Turns with time going by, as the rest before a read needs.
+  bool turnInTimeUntil(const std::function<bool()>& done) {
+    return turnUntil([&] {
+      queue_.advance(Seconds(0.05));
+      return done();
+    });
+  }
+
+  std::unique_ptr<SelectionMonitor> selection_;
+};
+
+TEST_F(GnomeSelectionTest, TextSelectedInAWaylandProgramIsRecordedOnceItRests) {
+  settings_.recordSelection = true;
+  const std::int64_t before = primary().changeCount();
+  const std::string file = writeFileIn(dir_.path().string(), "selected", "selected on GNOME");
+  ChildProcess select({"sh", "-c", "exec wl-copy --primary --foreground <\"$0\"", file}, true);
+  ASSERT_TRUE(turnUntil([&] { return primary().changeCount() != before; }));
+  for (const ClipboardItem& entry : store_->items.get())
+    EXPECT_NE(entry.representations()[0][0].data.view(), "selected on GNOME")
+        << "not before the rest";
+  ASSERT_TRUE(turnInTimeUntil([&] {
+    return !selection_->isBusy() && !frontEntry().empty() &&
+           frontEntry()[0].second == "selected on GNOME";
+  }));
+  EXPECT_FALSE(pasteboard_->x11()->ownsClipboard()) << "not kept in step unless asked";
+}
+
+TEST_F(GnomeSelectionTest, ACopyIsOfferedAsTheSelectionAndNotReadBack) {
+  settings_.syncSelection = true;
+  settle();  // the selection of an earlier test may still be going
+  const std::int64_t count = primary().changeCount();
+  const std::size_t before = entries();  // the session's clipboard of the tests before
+  ChildProcess copy = wlCopy("text/plain;charset=utf-8", "copied on GNOME");
+  ASSERT_TRUE(turnUntil([&] {
+    return !frontEntry().empty() && frontEntry()[0].second == "copied on GNOME" &&
+           pasteboard_->x11()->primary().owns();
+  }));
+  ChildProcess reader({"wl-paste", "--primary", "-n", "-t", "text/plain;charset=utf-8"}, true);
+  turnUntil([&] { return !reader.readAvailable(); });
+  EXPECT_EQ(reader.output(), "copied on GNOME");
+  for (int turns = 0; turns < 20; ++turns) {  // a second, for a read that should not come
+    turn();
+    queue_.advance(Seconds(0.05));
+  }
+  EXPECT_EQ(primary().changeCount(), count) << "our own selection is no change";
+  EXPECT_EQ(entries(), before + 1);
 }
 
 // Without Xwayland the extension sets the clipboard, one type only: the entry's first, and the

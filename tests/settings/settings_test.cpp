@@ -17,6 +17,8 @@ struct Loaded {
   Hotkey hotkey;
   bool autoPaste;
   bool keepPinnedEntries = false;
+  bool recordSelection = false;
+  bool syncSelection = false;
 };
 
 TEST(Settings, LoadRules) {
@@ -45,6 +47,12 @@ TEST(Settings, LoadRules) {
       {"keepPinnedEntries stored as an integer",
        {{"keepPinnedEntries", std::int64_t{1}}},
        {10, 20, kDefault, true, false}},
+      {"selection recorded and in step",
+       {{"recordSelection", true}, {"syncSelection", true}},
+       {10, 20, kDefault, true, false, true, true}},
+      {"selection settings stored as text",
+       {{"recordSelection", std::string("true")}, {"syncSelection", std::int64_t{1}}},
+       {10, 20, kDefault, true}},
       {"a full shortcut",
        {{"hotkeyKeyCode", std::int64_t{4}}, {"hotkeyModifiers", std::int64_t{0x900}}},
        {10, 20, {4, 0x900}, true}},
@@ -69,6 +77,8 @@ TEST(Settings, LoadRules) {
     EXPECT_EQ(settings.hotkey.get(), c.expected.hotkey);
     EXPECT_EQ(settings.autoPaste.get(), c.expected.autoPaste);
     EXPECT_EQ(settings.keepPinnedEntries.get(), c.expected.keepPinnedEntries);
+    EXPECT_EQ(settings.recordSelection.get(), c.expected.recordSelection);
+    EXPECT_EQ(settings.syncSelection.get(), c.expected.syncSelection);
     EXPECT_FALSE(settings.isRecordingShortcut.get());
     EXPECT_EQ(defaults.writeCount(), 0u) << "nothing is written while loading";
   }
@@ -166,12 +176,16 @@ TEST_F(SettingsAssignment, EachSettingIsWrittenAtOnceWithItsType) {
   settings_.hotkey = Hotkey{4, 0x900};
   settings_.isRecordingShortcut = true;
   settings_.keepPinnedEntries = true;
+  settings_.recordSelection = true;
+  settings_.syncSelection = true;
   using Write = std::pair<std::string, DefaultsValue>;
   EXPECT_EQ(defaults_.writes(), (std::vector<Write>{{"maxItemSizeMB", std::int64_t{0}},
                                                     {"autoPaste", false},
                                                     {"hotkeyKeyCode", std::int64_t{4}},
                                                     {"hotkeyModifiers", std::int64_t{0x900}},
-                                                    {"keepPinnedEntries", true}}));
+                                                    {"keepPinnedEntries", true},
+                                                    {"recordSelection", true},
+                                                    {"syncSelection", true}}));
 
   FakeDefaultsStore reloadFrom(defaults_.values());
   Settings reloaded(reloadFrom, loginItems_);
@@ -179,6 +193,8 @@ TEST_F(SettingsAssignment, EachSettingIsWrittenAtOnceWithItsType) {
   EXPECT_FALSE(reloaded.autoPaste.get());
   EXPECT_EQ(reloaded.maxItemSizeMB.get(), 0);
   EXPECT_TRUE(reloaded.keepPinnedEntries.get());
+  EXPECT_TRUE(reloaded.recordSelection.get());
+  EXPECT_TRUE(reloaded.syncSelection.get());
 }
 
 TEST_F(SettingsAssignment, LaunchAtLoginSignalsOnlyOnSuccess) {

@@ -161,4 +161,6 @@ bool FakePasteboard::offerClipboardAsPrimary() {
   return true;
 }
 
+PrimarySelection* FakePasteboard::primarySelection() { return selection; }
+
 }  // namespace ravelstash

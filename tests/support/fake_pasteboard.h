@@ -44,6 +44,8 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   std::function<void(const std::string& type)> beforeRead;
   // Whether `observeChanges` reports changes; a platform without such reports gives none.
   bool reportsChanges = true;
+  // What `primarySelection` gives: none unless a test sets one.
+  PrimarySelection* selection = nullptr;
   // Background captures started so far.
   int backgroundReads() const { return backgroundReads_; }
 
@@ -58,6 +60,7 @@ class FakePasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
   bool offerClipboardAsPrimary() override;
+  PrimarySelection* primarySelection() override;
 
   // What the primary selection serves of ours: empty when it is not ours.
   const std::vector<Item>& primary() const { return primary_; }

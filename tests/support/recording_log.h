@@ -25,6 +25,12 @@ class RecordingLog : public Log {
     }
     return nullptr;
   }
+  // How many lines hold `part`.
+  std::size_t count(const std::string& part) const {
+    std::size_t found = 0;
+    for (const std::string& line : lines) found += line.find(part) != std::string::npos;
+    return found;
+  }
   std::vector<std::string> lines;
 
  private:

@@ -95,6 +95,15 @@ TEST_F(QtPreferencesWindowTest, FormShowsTheSettingsAndWritesThemBack) {
   QStringList texts;
   for (const QLabel* label : window_->findChildren<QLabel*>()) texts << label->text();
   EXPECT_TRUE(texts.filter("only you can read").size() == 1) << "says what the file is";
+  for (QCheckBox* row : {form().recordSelection(), form().syncSelection()}) {
+    EXPECT_FALSE(row->isChecked()) << "off unless asked for";
+    EXPECT_TRUE(row->isEnabled());
+  }
+  form().recordSelection()->setChecked(true);
+  EXPECT_TRUE(settings_.recordSelection.get());
+  form().syncSelection()->setChecked(true);
+  EXPECT_TRUE(settings_.syncSelection.get());
+  EXPECT_TRUE(form().selectionCaption()->text().contains("middle button"));
 
   loginItems_.failWith("Permission denied");
   form().launchAtLogin()->setChecked(true);
@@ -124,8 +133,8 @@ TEST_F(QtPreferencesWindowTest, ThePermissionRowFollowsTheDesktopWithinARefresh)
                 "Shift+Insert into xterm and urxvt).");
 }
 
-// A Wayland desktop that owns the shortcut and lets no program type: the form says both, offers
-// no access to grant, and the window grows to show it all.
+// A Wayland desktop that owns the shortcut, lets no program type and gives no selection: the
+// form says so, offers no access to grant, and the window grows to show it all.
 class QtPreferencesWindowNotesTest : public PasteFixture {
  protected:
   static constexpr const char* kShortcutNote = "Bound in sway while Ravelstash runs.";
@@ -140,7 +149,7 @@ class QtPreferencesWindowNotesTest : public PasteFixture {
       PreferencesWindowServices{
           madeInto(window_), keyEvents_, workspace_,
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
-                              kShortcutNote, kPasteNote}}};
+                              kShortcutNote, kPasteNote, "", /*selectionAvailable=*/false}}};
 };
 
 TEST_F(QtPreferencesWindowNotesTest, DesktopNotesReplaceTheAccessOffer) {
@@ -155,6 +164,11 @@ TEST_F(QtPreferencesWindowNotesTest, DesktopNotesReplaceTheAccessOffer) {
   queue_.advance(Seconds(2));  // a refresh keeps it so
   QCoreApplication::processEvents();
   EXPECT_EQ(window_->form()->permissionsCaption()->text(), kPasteNote);
+  // Nor does it give the selection: the rows are there, greyed, and say so.
+  EXPECT_FALSE(window_->form()->recordSelection()->isEnabled());
+  EXPECT_FALSE(window_->form()->syncSelection()->isEnabled());
+  EXPECT_TRUE(
+      window_->form()->selectionCaption()->text().contains("not available on this desktop"));
   EXPECT_EQ(window_->width(), 460);
   expectNothingCutOff(*window_);
 
@@ -228,7 +242,7 @@ class QtPreferencesWindowPortalTest : public PasteFixture {
           PreferencesServices{loginItems_, input_, layout_, queue_, KeyDisplay::kPlatformGlyphs,
                               "The desktop may ask you to confirm the shortcut; its own settings "
                               "can change it.",
-                              input_.unavailableNote(), input_.accessNote(),
+                              input_.unavailableNote(), input_.accessNote(), true,
                               [this] { ++configured_; }}}};
 };
 

@@ -8,6 +8,7 @@
 //   --huge TYPE           offer TYPE and write to the reader until it closes its end
 //   --trickle TYPE MS     offer TYPE and write one byte every MS milliseconds, never ending
 //   --primary             own the primary selection too, with the same types
+//   --primary-only        own the primary selection alone, as text selected elsewhere
 //   --once                write each served type in one blocking write() and close, as Qt's
 //                         clipboard does: on a non-blocking descriptor that call writes only
 //                         what fits in the pipe ("short TYPE N" then, else "served TYPE")
@@ -61,6 +62,7 @@ struct Offered {
 struct Options {
   std::vector<Offered> offers;
   bool primary = false;
+  bool primaryOnly = false;
   bool once = false;
   std::optional<std::string> read;
   bool list = false;
@@ -104,6 +106,8 @@ Options parse(int argc, char** argv) {
       options.offers.push_back({type, Behaviour::trickle, {}, std::stoi(value())});
     } else if (flag == "--primary") {
       options.primary = true;
+    } else if (flag == "--primary-only") {
+      options.primaryOnly = true;
     } else if (flag == "--once") {
       options.once = true;
     } else if (flag == "--read") {
@@ -219,11 +223,17 @@ class Client {
   }
 
   int own(int signals) {
-    source_ = makeSource();
-    P::setSelection(device_, source_);
-    if (options_.primary) P::setPrimary(device_, makeSource());
+    if (options_.primaryOnly) {
+      P::setPrimary(device_, makeSource());
+    } else {
+      source_ = makeSource();
+      P::setSelection(device_, source_);
+      if (options_.primary) P::setPrimary(device_, makeSource());
+    }
     if (wl_display_roundtrip(display_) < 0) fail("the compositor closed the connection");
-    if (cancelled_ || !selection_) fail("the compositor did not announce our selection");
+    if (options_.primaryOnly ? !primary_ : cancelled_ || !selection_) {
+      fail("the compositor did not announce our selection");
+    }
     say("ready");
     return loop(signals);
   }
@@ -466,7 +476,9 @@ int main(int argc, char** argv) {
     return run<Ext>(display, registry, globals.ext, 1, seat, options, signals);
   }
   if (globals.wlr != 0) {
-    if (options.primary && globals.wlrVersion < 2) fail("no primary selection in wlr version 1");
+    if ((options.primary || options.primaryOnly) && globals.wlrVersion < 2) {
+      fail("no primary selection in wlr version 1");
+    }
     return run<Wlr>(display, registry, globals.wlr, globals.wlrVersion, seat, options, signals);
   }
   fail("the compositor offers no data-control protocol");

@@ -110,6 +110,16 @@ void ChildProcess::sendSignal(int signal) {
   if (pid_ > 0 && !exitStatus()) kill(pid_, signal);
 }
 
+bool ChildProcess::writeInput(std::string_view bytes) {
+  while (!bytes.empty() && input_ >= 0) {
+    const ssize_t written = ::write(input_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return bytes.empty();
+}
+
 void ChildProcess::closeInput() {
   if (input_ >= 0) close(input_);
   input_ = -1;

@@ -39,6 +39,8 @@ class ChildProcess {
   std::optional<int> exitStatus();
   // Sends it `signal` while it runs.
   void sendSignal(int signal);
+  // Writes `bytes` to its stdin (a pipe of ours); false when it could not take them all.
+  bool writeInput(std::string_view bytes);
   // Closes the pipe to its stdin: the end of its input.
   void closeInput();
   // Waits until it ended; false when the time ran out first.

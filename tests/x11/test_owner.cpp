@@ -18,9 +18,13 @@
 //   --no-targets          never answer TARGETS        --targets-format N  serve TARGETS as format N
 //   --bogus-target        list an atom the server does not know in TARGETS
 //   --selection NAME      own NAME instead of CLIPBOARD (another clipboard manager's selection)
+//   --steps               each line on stdin becomes the first offer's text, owned anew by the
+//                         same window (printing "owned"): a selection a drag grows
 //
 // Prints "ready" once it owns its selection and "complete TYPE" (its first 256 bytes) after each
 // finished INCR transfer; exits when another client takes CLIPBOARD.
+#include <poll.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -67,6 +71,7 @@ struct Options {
   std::uint8_t targetsFormat = 32;
   bool bogusTarget = false;
   std::string selection = "CLIPBOARD";
+  bool steps = false;
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -157,6 +162,8 @@ Options parse(int argc, char** argv) {
       options.bogusTarget = true;
     } else if (flag == "--selection") {
       options.selection = value();
+    } else if (flag == "--steps") {
+      options.steps = true;
     } else {
       fail("unknown option " + flag);
     }
@@ -206,13 +213,13 @@ class Owner {
   }
 
   void run() {
-    xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr);
-    if (owner == nullptr || owner->owner != window_) fail("could not own " + options_.selection);
-    std::free(owner);
+    own();
     std::printf("ready\n");
     std::fflush(stdout);
+    if (options_.steps) {
+      runSteps();
+      return;
+    }
 
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
       const int type = event->response_type & 0x7f;
@@ -232,6 +239,46 @@ class Owner {
   }
 
  private:
+  void own() {
+    xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, clipboard_), nullptr);
+    if (owner == nullptr || owner->owner != window_) fail("could not own " + options_.selection);
+    std::free(owner);
+  }
+
+  // Serves plain requests while stdin's lines change the text; ends with stdin or a new owner.
+  void runSteps() {
+    if (options_.offers.empty()) fail("--steps needs an offer");
+    std::string pending;
+    for (;;) {
+      pollfd descriptors[] = {{xcb_get_file_descriptor(connection_), POLLIN, 0},
+                              {STDIN_FILENO, POLLIN, 0}};
+      if (::poll(descriptors, 2, -1) < 0) fail("poll failed");
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_SELECTION_CLEAR) std::exit(0);
+        if (type == XCB_SELECTION_REQUEST)
+          answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+        std::free(event);
+        xcb_flush(connection_);
+      }
+      if (xcb_connection_has_error(connection_)) std::exit(0);
+      if ((descriptors[1].revents & (POLLIN | POLLHUP)) == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) std::exit(0);
+      pending.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        options_.offers.front().bytes = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        own();
+        std::printf("owned\n");
+        std::fflush(stdout);
+      }
+    }
+  }
+
   struct Transfer {
     xcb_window_t requestor;
     xcb_atom_t property;

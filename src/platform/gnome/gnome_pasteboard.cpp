@@ -8,7 +8,9 @@
 #include "platform/content/own_entry.h"
 #include "platform/log.h"
 #include "platform/posix/pipe_read.h"
+#include "platform/primary_selection.h"
 #include "platform/x11/x11_pasteboard.h"
+#include "platform/x11/x11_primary_selection.h"
 
 namespace ravelstash {
 namespace {
@@ -26,10 +28,11 @@ constexpr std::size_t kRememberedChanges = 64;
 // One type of the content of one change, read through the extension.
 class ExtensionItem : public PasteboardItem {
  public:
-  ExtensionItem(ShellExtensionClient& client, std::uint64_t serial, std::vector<std::string> types,
-                CaptureLimits limits, Clock::duration timeLimit, WakeDescriptors wake,
-                std::function<bool()> stillCurrent)
+  ExtensionItem(ShellExtensionClient& client, Selection selection, std::uint64_t serial,
+                std::vector<std::string> types, CaptureLimits limits, Clock::duration timeLimit,
+                WakeDescriptors wake, std::function<bool()> stillCurrent)
       : client_(client),
+        selection_(selection),
         serial_(serial),
         types_(std::move(types)),
         limits_(limits),
@@ -42,13 +45,13 @@ class ExtensionItem : public PasteboardItem {
 
   std::optional<Bytes> dataForType(const std::string& type, std::int64_t maxLength) override {
     if (std::find(types_.begin(), types_.end(), type) == types_.end()) return std::nullopt;
-    return readThroughPipe(
-        [&](int writeEnd) { client_.read(Selection::clipboard, serial_, type, writeEnd); }, type,
-        maxLength, limits_, budget_, wake_, stillCurrent_);
+    return readThroughPipe([&](int writeEnd) { client_.read(selection_, serial_, type, writeEnd); },
+                           type, maxLength, limits_, budget_, wake_, stillCurrent_);
   }
 
  private:
   ShellExtensionClient& client_;
+  Selection selection_;
   std::uint64_t serial_;
   std::vector<std::string> types_;
   CaptureLimits limits_;
@@ -59,13 +62,14 @@ class ExtensionItem : public PasteboardItem {
 
 }  // namespace
 
-// Another program's content as of one change.
+// Another program's content of one selection as of one change.
 class GnomePasteboard::Content : public PasteboardContent {
  public:
-  Content(ShellExtensionClient& client, std::uint64_t serial, std::vector<std::string> types,
-          CaptureLimits limits, Clock::duration timeLimit, WakeDescriptors wake,
-          std::function<bool()> stillCurrent)
+  Content(ShellExtensionClient& client, Selection selection, std::uint64_t serial,
+          std::vector<std::string> types, CaptureLimits limits, Clock::duration timeLimit,
+          WakeDescriptors wake, std::function<bool()> stillCurrent)
       : client_(client),
+        selection_(selection),
         serial_(serial),
         types_(std::move(types)),
         limits_(limits),
@@ -78,8 +82,8 @@ class GnomePasteboard::Content : public PasteboardContent {
   std::vector<std::unique_ptr<PasteboardItem>> pasteboardItems() override {
     std::vector<std::unique_ptr<PasteboardItem>> items;
     if (types_.empty() || !stillCurrent_()) return items;
-    items.push_back(std::make_unique<ExtensionItem>(client_, serial_, types_, limits_, timeLimit_,
-                                                    wake_, stillCurrent_));
+    items.push_back(std::make_unique<ExtensionItem>(client_, selection_, serial_, types_, limits_,
+                                                    timeLimit_, wake_, stillCurrent_));
     return items;
   }
 
@@ -87,6 +91,7 @@ class GnomePasteboard::Content : public PasteboardContent {
 
  private:
   ShellExtensionClient& client_;
+  Selection selection_;
   std::uint64_t serial_;
   std::vector<std::string> types_;
   CaptureLimits limits_;
@@ -95,13 +100,83 @@ class GnomePasteboard::Content : public PasteboardContent {
   std::function<bool()> stillCurrent_;
 };
 
-class GnomePasteboard::Observation : public Cancellation {
+// The session's primary selection: told and read through the extension as the clipboard is, on
+// a thread of its own; written through Xwayland, where the extension's one type would not do.
+class GnomePasteboard::Primary : public PrimarySelection {
  public:
-  explicit Observation(std::function<void()>& changed) : changed_(changed) {}
-  ~Observation() override { changed_ = nullptr; }
+  explicit Primary(GnomePasteboard& pasteboard)
+      : p_(pasteboard), changeNotice_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Primary() override {
+    captureThread_.stop();
+    if (changeNotice_ >= 0) close(changeNotice_);
+  }
+
+  int captureDescriptor() const { return captureThread_.fileDescriptor(); }
+  void deliverCaptures() { captureThread_.deliver(); }
+
+  // The extension's reports come through the event loop: counted as they are handled.
+  std::int64_t changeCount() override { return changeCount_.load(); }
+
+  CancellationHandle observeChanges(std::function<void()> changed) override {
+    changed_ = std::move(changed);
+    return clearingOnCancel(changed_);
+  }
+
+  CancellationHandle readInBackground(Pasteboard::CaptureJob job) override {
+    const std::int64_t count = changeCount_.load();
+    return captureThread_.runStoppable(
+        [this, count, serial = serial_, types = types_,
+         job = std::move(job)](const WorkerThread::Stop& stop) -> std::function<void()> {
+          Content content(
+              *p_.client_, Selection::primary, serial, types, p_.limits_,
+              p_.limits_.captureTimeLimit, {stop.wakeDescriptor(), changeNotice_},
+              [this, &stop, count] { return !stop.requested() && changeCount_.load() == count; });
+          return job(content);
+        });
+  }
+
+  std::uint64_t owner() override { return 0; }
+
+  // The shell knows the buttons: its pointer's mask, Clutter's, has X's button bits.
+  bool isBeingMade() override {
+    constexpr std::uint32_t kButtonMasks = 0x1f00;
+    const std::optional<std::uint32_t> modifiers = p_.client_->modifiers();
+    return modifiers && (*modifiers & kButtonMasks) != 0;
+  }
+
+  void write(const std::vector<Representation>& entry) override {
+    if (entry.empty()) return;
+    if (p_.x11_) {
+      p_.x11_->primary().write(entry);
+      return;
+    }
+    const Representation& first = entry.front();
+    ownSerial_ = p_.client_->set(Selection::primary, first.type, std::string(first.data.view()));
+  }
+
+  void onChange(const ShellExtensionClient::Change& change) {
+    if (p_.x11_) p_.x11_->processEvents();
+    serial_ = change.serial;
+    types_ = change.types;
+    // Ours: what we offered through Xwayland, or the change our own setting made.
+    if (p_.x11_ ? p_.x11_->primary().owns() : ownSerial_ && serial_ <= *ownSerial_) return;
+    ownSerial_.reset();
+    ++changeCount_;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto woken = ::write(changeNotice_, &one, sizeof one);
+    if (changed_) changed_();
+  }
 
  private:
-  std::function<void()>& changed_;
+  GnomePasteboard& p_;
+  std::uint64_t serial_ = 0;
+  std::vector<std::string> types_;
+  std::optional<std::uint64_t> ownSerial_;
+  std::atomic<std::int64_t> changeCount_{0};
+  std::function<void()> changed_;
+  int changeNotice_ = -1;
+  // Declared last: stopped and joined first, while what its reads use still exists.
+  WorkerThread captureThread_;
 };
 
 std::unique_ptr<GnomePasteboard> GnomePasteboard::open(const QDBusConnection& bus,
@@ -124,10 +199,12 @@ std::unique_ptr<GnomePasteboard> GnomePasteboard::open(const QDBusConnection& bu
 GnomePasteboard::GnomePasteboard(std::unique_ptr<X11Pasteboard> x11, CaptureLimits limits)
     : x11_(std::move(x11)),
       limits_(limits),
+      primary_(std::make_unique<Primary>(*this)),
       changeNotice_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 GnomePasteboard::~GnomePasteboard() {
   captureThread_.stop();
+  primary_.reset();
   client_.reset();
   if (changeNotice_ >= 0) close(changeNotice_);
 }
@@ -139,7 +216,10 @@ bool GnomePasteboard::holdsOurs() const {
 }
 
 void GnomePasteboard::onChange(const ShellExtensionClient::Change& change) {
-  if (change.selection != Selection::clipboard) return;
+  if (change.selection == Selection::primary) {
+    primary_->onChange(change);
+    return;
+  }
   // A program that took the clipboard from us on Xwayland has told us so by now.
   if (x11_) x11_->processEvents();
   serial_ = change.serial;
@@ -161,7 +241,7 @@ void GnomePasteboard::onChange(const ShellExtensionClient::Change& change) {
 
 CancellationHandle GnomePasteboard::observeChanges(std::function<void()> changed) {
   changed_ = std::move(changed);
-  return std::make_unique<Observation>(changed_);
+  return clearingOnCancel(changed_);
 }
 
 CancellationHandle GnomePasteboard::readInBackground(CaptureJob job) {
@@ -171,10 +251,10 @@ CancellationHandle GnomePasteboard::readInBackground(CaptureJob job) {
   return captureThread_.runStoppable(
       [this, count, serial = serial_, types = std::move(types),
        job = std::move(job)](const WorkerThread::Stop& stop) -> std::function<void()> {
-        Content content(*client_, serial, types, limits_, limits_.captureTimeLimit,
-                        {stop.wakeDescriptor(), changeNotice_}, [this, &stop, count] {
-                          return !stop.requested() && changeCount_.load() == count;
-                        });
+        Content content(
+            *client_, Selection::clipboard, serial, types, limits_, limits_.captureTimeLimit,
+            {stop.wakeDescriptor(), changeNotice_},
+            [this, &stop, count] { return !stop.requested() && changeCount_.load() == count; });
         return job(content);
       });
 }
@@ -196,7 +276,8 @@ std::vector<std::unique_ptr<PasteboardItem>> GnomePasteboard::pasteboardItems() 
         *ownEntry_, [this, count] { return changeCount_.load() == count && holdsOurs(); }));
     return items;
   }
-  Content content(*client_, serial_, types_, limits_, kBlockingCaptureTimeLimit, {},
+  Content content(*client_, Selection::clipboard, serial_, types_, limits_,
+                  kBlockingCaptureTimeLimit, {},
                   [this, count] { return changeCount_.load() == count; });
   return content.pasteboardItems();
 }
@@ -255,5 +336,11 @@ void GnomePasteboard::writeObjects(const std::vector<std::vector<Representation>
 bool GnomePasteboard::offerClipboardAsPrimary() {
   return x11_ && holdsOurs() && x11_->offerClipboardAsPrimary();
 }
+
+PrimarySelection* GnomePasteboard::primarySelection() { return primary_.get(); }
+
+int GnomePasteboard::selectionCaptureDescriptor() const { return primary_->captureDescriptor(); }
+
+void GnomePasteboard::deliverSelectionCaptures() { primary_->deliverCaptures(); }
 
 }  // namespace ravelstash

@@ -46,6 +46,9 @@ class GnomePasteboard : public Pasteboard, public PasteboardContent {
   ShellExtensionClient& extension() const { return *client_; }
   int captureDescriptor() const { return captureThread_.fileDescriptor(); }
   void deliverCaptures() { captureThread_.deliver(); }
+  // The same for reads of the primary selection, which have a thread of their own.
+  int selectionCaptureDescriptor() const;
+  void deliverSelectionCaptures();
 
   // One more for every change the extension tells of, other than those our own writes make.
   std::int64_t changeCount() override { return changeCount_.load(); }
@@ -62,10 +65,11 @@ class GnomePasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
   bool offerClipboardAsPrimary() override;
+  PrimarySelection* primarySelection() override;
 
  private:
   class Content;
-  class Observation;
+  class Primary;
 
   GnomePasteboard(std::unique_ptr<X11Pasteboard> x11, CaptureLimits limits);
   void onChange(const ShellExtensionClient::Change& change);
@@ -75,6 +79,7 @@ class GnomePasteboard : public Pasteboard, public PasteboardContent {
   std::unique_ptr<ShellExtensionClient> client_;
   std::unique_ptr<X11Pasteboard> x11_;
   CaptureLimits limits_;
+  std::unique_ptr<Primary> primary_;
   // Written on the main thread, read by captures to see whether their content is still current.
   std::atomic<std::int64_t> changeCount_{0};
   std::function<void()> changed_;

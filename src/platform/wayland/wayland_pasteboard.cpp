@@ -15,6 +15,7 @@
 #include "platform/posix/pipe_read.h"
 #include "platform/posix/pipe_writers.h"
 #include "platform/posix/poll_deadline.h"
+#include "platform/primary_selection.h"
 #include "platform/wayland/data_control.h"
 #include "platform/wayland/wayland_connection.h"
 
@@ -60,19 +61,9 @@ class WaylandPasteboard::Events : public DataControl::Listener {
     }
   }
   void selection(wl_proxy* offer) override { p_.onSelection(offer); }
-  void primarySelection(wl_proxy* offer) override {
-    p_.primaryTold_ = true;
-    // Only ever written, never read: the offer is of no use to us.
-    if (auto taken = p_.takeOffer(offer)) DataControl::destroyOffer(taken->proxy);
-  }
-  void finished() override {
-    kLogger.error("The compositor ended the clipboard's data device (the seat went away)");
-    p_.control_->destroyDevice();
-    // Nothing it announced is the clipboard any more, and nothing of ours can be set again.
-    if (p_.current_) p_.retired_.push_back(std::move(p_.current_));
-    p_.clipboardSource_ = nullptr;
-    p_.primarySource_ = nullptr;
-  }
+  // Defined once the primary selection's class is.
+  void primarySelection(wl_proxy* offer) override;
+  void finished() override;
   void send(wl_proxy* source, const char* type, int fd) override { p_.onSend(source, type, fd); }
   void cancelled(wl_proxy* source) override { p_.onCancelled(source); }
 
@@ -153,14 +144,109 @@ class WaylandPasteboard::Content : public PasteboardContent {
   std::function<bool()> stillCurrent_;
 };
 
-class WaylandPasteboard::Observation : public Cancellation {
+// The seat's primary selection, through the clipboard's device: offers come with the clipboard's
+// and are read as the clipboard's are, on a thread of their own.
+class WaylandPasteboard::Primary : public PrimarySelection {
  public:
-  explicit Observation(std::function<void()>& changed) : changed_(changed) {}
-  ~Observation() override { changed_ = nullptr; }
+  explicit Primary(WaylandPasteboard& pasteboard)
+      : p_(pasteboard), changeNotice_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Primary() override {
+    captureThread_.stop();
+    if (current_) p_.retired_.push_back(std::move(current_));
+    if (changeNotice_ >= 0) close(changeNotice_);
+  }
+
+  int captureDescriptor() const { return captureThread_.fileDescriptor(); }
+  void deliverCaptures() {
+    captureThread_.deliver();
+    p_.retireOffers(false);
+  }
+
+  std::int64_t changeCount() override {
+    p_.connection_.roundtrip();
+    p_.retireOffers(false);
+    return changeCount_.load();
+  }
+
+  CancellationHandle observeChanges(std::function<void()> changed) override {
+    changed_ = std::move(changed);
+    return clearingOnCancel(changed_);
+  }
+
+  CancellationHandle readInBackground(Pasteboard::CaptureJob job) override {
+    const std::int64_t count = changeCount_.load();
+    std::shared_ptr<Offer> offer = current_;
+    return captureThread_.runStoppable(
+        [this, count, offer = std::move(offer),
+         job = std::move(job)](const WorkerThread::Stop& stop) -> std::function<void()> {
+          Content content(p_.connection_, offer, p_.limits_, p_.limits_.captureTimeLimit,
+                          {stop.wakeDescriptor(), changeNotice_}, [this, &stop, count] {
+                            return !stop.requested() && changeCount_.load() == count;
+                          });
+          return job(content);
+        });
+  }
+
+  // Offers are anonymous, and Wayland tells a client nothing of the pointer outside its own
+  // windows.
+  std::uint64_t owner() override { return 0; }
+  bool isBeingMade() override { return false; }
+
+  void write(const std::vector<Representation>& entry) override {
+    if (entry.empty() || !p_.control_->hasDevice()) return;
+    Source* source = p_.makeSource(entry);
+    writing_ = true;
+    p_.control_->setPrimarySelection(source->proxy);
+    // The compositor announces our selection back to us: ours, no change.
+    p_.connection_.roundtrip();
+    writing_ = false;
+    p_.retireOffers(false);
+    if (std::any_of(p_.sources_.begin(), p_.sources_.end(),
+                    [source](const auto& s) { return s.get() == source; })) {
+      p_.primarySource_ = source;
+    } else {
+      kLogger.error("The compositor did not take the primary selection");
+    }
+  }
+
+  void onSelection(std::shared_ptr<Offer> offer) {
+    if (current_) p_.retired_.push_back(std::move(current_));
+    current_ = std::move(offer);
+    // Ours, or our clearing: no change.
+    if (writing_ || p_.clearing_) return;
+    changeCount_.store(changeCount_.load() + 1);
+    if (changeNotice_ >= 0) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = ::write(changeNotice_, &one, sizeof one);
+    }
+    if (changed_) changed_();
+  }
 
  private:
-  std::function<void()>& changed_;
+  WaylandPasteboard& p_;
+  std::shared_ptr<Offer> current_;  // null when empty or ours
+  std::atomic<std::int64_t> changeCount_{0};
+  std::function<void()> changed_;
+  bool writing_ = false;
+  int changeNotice_ = -1;
+  // Declared last: stopped and joined first, while what its reads use still exists.
+  WorkerThread captureThread_;
 };
+
+void WaylandPasteboard::Events::primarySelection(wl_proxy* offer) {
+  p_.primaryTold_ = true;
+  p_.primary_->onSelection(p_.takeOffer(offer));
+}
+
+void WaylandPasteboard::Events::finished() {
+  kLogger.error("The compositor ended the clipboard's data device (the seat went away)");
+  p_.control_->destroyDevice();
+  // Nothing it announced is the clipboard any more, and nothing of ours can be set again.
+  if (p_.current_) p_.retired_.push_back(std::move(p_.current_));
+  p_.primary_->onSelection(nullptr);
+  p_.clipboardSource_ = nullptr;
+  p_.primarySource_ = nullptr;
+}
 
 std::unique_ptr<WaylandPasteboard> WaylandPasteboard::open(WaylandConnection& connection,
                                                            WaylandCaptureLimits limits,
@@ -184,7 +270,7 @@ std::unique_ptr<WaylandPasteboard> WaylandPasteboard::open(WaylandConnection& co
   if (!pasteboard->primaryAvailable_) {
     kLogger.info(
         "The compositor's data-control gives no primary selection: Shift+Insert pastes "
-        "are not offered");
+        "are not offered, and the selection is neither recorded nor kept in step");
   }
   return pasteboard;
 }
@@ -194,10 +280,12 @@ WaylandPasteboard::WaylandPasteboard(WaylandConnection& connection, WaylandCaptu
       limits_(limits),
       events_(std::make_unique<Events>(*this)),
       writers_(std::make_unique<PipeWriters>(limits.stallTimeout)),
+      primary_(std::make_unique<Primary>(*this)),
       changeNotice_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 WaylandPasteboard::~WaylandPasteboard() {
   captureThread_.stop();
+  primary_.reset();
   for (auto& offer : announced_) DataControl::destroyOffer(offer->proxy);
   if (current_) DataControl::destroyOffer(current_->proxy);
   retireOffers(true);
@@ -223,6 +311,10 @@ void WaylandPasteboard::deliverCaptures() {
   retireOffers(false);
 }
 
+int WaylandPasteboard::selectionCaptureDescriptor() const { return primary_->captureDescriptor(); }
+
+void WaylandPasteboard::deliverSelectionCaptures() { primary_->deliverCaptures(); }
+
 std::int64_t WaylandPasteboard::changeCount() {
   // Without the round trip, a copy another client made a moment ago could still be on its way.
   connection_.roundtrip();
@@ -232,7 +324,7 @@ std::int64_t WaylandPasteboard::changeCount() {
 
 CancellationHandle WaylandPasteboard::observeChanges(std::function<void()> changed) {
   changed_ = std::move(changed);
-  return std::make_unique<Observation>(changed_);
+  return clearingOnCancel(changed_);
 }
 
 CancellationHandle WaylandPasteboard::readInBackground(CaptureJob job) {
@@ -323,17 +415,9 @@ void WaylandPasteboard::writeObjects(const std::vector<std::vector<Representatio
 bool WaylandPasteboard::offerClipboardAsPrimary() {
   processEvents();  // a newer selection ends ours first
   if (!ownsSelection() || !primaryAvailable_) return false;
-  Source* source = makeSource(clipboardSource_->entry);
-  control_->setPrimarySelection(source->proxy);
-  connection_.roundtrip();
-  const bool held = std::any_of(sources_.begin(), sources_.end(),
-                                [source](const auto& s) { return s.get() == source; });
-  if (held) {
-    primarySource_ = source;
-  } else {
-    kLogger.error("The compositor did not take the primary selection");
-  }
-  return held;
+  primarySource_ = nullptr;
+  primary_->write(clipboardSource_->entry);
+  return primarySource_ != nullptr;
 }
 
 void WaylandPasteboard::onSelection(wl_proxy* offer) {
@@ -409,6 +493,10 @@ void WaylandPasteboard::onCancelled(wl_proxy* proxy) {
     DataControl::destroySource(proxy);
     return true;
   });
+}
+
+PrimarySelection* WaylandPasteboard::primarySelection() {
+  return primaryAvailable_ ? primary_.get() : nullptr;
 }
 
 }  // namespace ravelstash

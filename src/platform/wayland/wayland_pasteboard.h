@@ -50,6 +50,9 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   void processEvents();
   int captureDescriptor() const;
   void deliverCaptures();
+  // The same for reads of the primary selection, which have a thread of their own.
+  int selectionCaptureDescriptor() const;
+  void deliverSelectionCaptures();
 
   // One more for every new selection the compositor announces, this program's own and empty
   // ones included. Current as of the call: costs one round trip.
@@ -68,14 +71,16 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
   bool offerClipboardAsPrimary() override;
+  // Null where data-control gives no primary selection (KWin 5, wlr-data-control version 1).
+  PrimarySelection* primarySelection() override;
 
  private:
   struct Offer;
   struct Source;
   class Content;
   class Item;
-  class Observation;
   class Events;
+  class Primary;
 
   WaylandPasteboard(WaylandConnection& connection, WaylandCaptureLimits limits);
   void onSelection(wl_proxy* offer);
@@ -110,6 +115,7 @@ class WaylandPasteboard : public Pasteboard, public PasteboardContent {
   bool primaryTold_ = false;
   bool primaryAvailable_ = false;
   std::unique_ptr<PipeWriters> writers_;
+  std::unique_ptr<Primary> primary_;
   // An eventfd written at every new selection: it wakes a background read waiting on an owner
   // whose content is no longer the clipboard's.
   int changeNotice_ = -1;

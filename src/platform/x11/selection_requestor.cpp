@@ -100,13 +100,20 @@ class SelectionRequestor::Collector {
 };
 
 SelectionRequestor::SelectionRequestor(X11Connection& connection, Clock::duration answerTimeout,
-                                       Clock::duration stallTimeout)
-    : connection_(connection), answerTimeout_(answerTimeout), stallTimeout_(stallTimeout) {
+                                       Clock::duration stallTimeout, xcb_atom_t selection)
+    : connection_(connection),
+      selection_(selection == XCB_ATOM_NONE ? connection.atoms().clipboard : selection),
+      answerTimeout_(answerTimeout),
+      stallTimeout_(stallTimeout) {
   property_ = connection_.atom(propertyName(propertyGeneration_));
   connection_.addHandler(*this);
 }
 
 SelectionRequestor::~SelectionRequestor() { connection_.removeHandler(*this); }
+
+const char* SelectionRequestor::selectionName() const {
+  return selection_ == XCB_ATOM_PRIMARY ? "selection" : "clipboard";
+}
 
 SelectionRequestor::Reading SelectionRequestor::read(xcb_atom_t target, std::string_view targetName,
                                                      std::int64_t maxLength,
@@ -138,8 +145,8 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
   if (connection_.failed()) return Transfer::givenUp();
   if (Clock::now() >= deadline) {
     // Said as when the time runs out during a wait, so that a cut capture always says why.
-    kLogger.info("Abandoned reading clipboard type " + loggableText(targetName) +
-                 ": the time for one capture ran out");
+    kLogger.info("Abandoned reading " + std::string(selectionName()) + " type " +
+                 loggableText(targetName) + ": the time for one capture ran out");
     return Transfer::givenUp();
   }
   if (target == XCB_ATOM_NONE) return {};
@@ -147,8 +154,7 @@ SelectionRequestor::Transfer SelectionRequestor::transfer(xcb_atom_t target,
 
   awaitedTarget_ = target;
   notified_ = false;
-  xcb_convert_selection(c, connection_.window(), connection_.atoms().clipboard, target, property_,
-                        XCB_CURRENT_TIME);
+  xcb_convert_selection(c, connection_.window(), selection_, target, property_, XCB_CURRENT_TIME);
   connection_.flush();
   const bool answered =
       awaitProgress(notified_, answerTimeout_, targetName, deadline, stillCurrent, "no answer");
@@ -255,7 +261,7 @@ bool SelectionRequestor::awaitProgress(const bool& happened, Clock::duration all
   if (connection_.failed()) {
     abandon(targetName, "the X connection was lost");
   } else if (!stillCurrent()) {
-    abandon(targetName, "the clipboard changed meanwhile");
+    abandon(targetName, "the " + std::string(selectionName()) + " changed meanwhile");
   } else if (stalledAt <= deadline) {
     abandon(targetName, stalledReason);
   } else {
@@ -265,8 +271,8 @@ bool SelectionRequestor::awaitProgress(const bool& happened, Clock::duration all
 }
 
 void SelectionRequestor::abandon(std::string_view targetName, std::string_view reason) {
-  kLogger.info("Abandoned reading clipboard type " + loggableText(targetName) + ": " +
-               std::string(reason));
+  kLogger.info("Abandoned reading " + std::string(selectionName()) + " type " +
+               loggableText(targetName) + ": " + std::string(reason));
   if (connection_.failed()) return;
   xcb_delete_property(connection_.get(), connection_.window(), property_);
   if (abandoned_.size() == kWatchedAbandoned) abandoned_.erase(abandoned_.begin());
@@ -281,7 +287,7 @@ void SelectionRequestor::handleEvent(const xcb_generic_event_t& event) {
     case XCB_SELECTION_NOTIFY: {
       const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
       if (awaitedTarget_ == XCB_ATOM_NONE || notify.requestor != window ||
-          notify.selection != connection_.atoms().clipboard || notify.target != awaitedTarget_) {
+          notify.selection != selection_ || notify.target != awaitedTarget_) {
         return;
       }
       if (notify.property != property_ && notify.property != XCB_ATOM_NONE) return;

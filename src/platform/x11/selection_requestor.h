@@ -1,4 +1,5 @@
-// SelectionRequestor: reads another owner's CLIPBOARD, INCR included, within deadlines.
+// SelectionRequestor: reads another owner's selection (CLIPBOARD or PRIMARY), INCR included,
+// within deadlines.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -31,9 +32,11 @@ class SelectionRequestor : public X11EventHandler {
   static constexpr std::chrono::seconds kDefaultStallTimeout{1};
 
   // An owner may take `answerTimeout` to answer each request and `stallTimeout` between chunks.
+  // `selection` 0: CLIPBOARD.
   explicit SelectionRequestor(X11Connection& connection,
                               Clock::duration answerTimeout = kDefaultAnswerTimeout,
-                              Clock::duration stallTimeout = kDefaultStallTimeout);
+                              Clock::duration stallTimeout = kDefaultStallTimeout,
+                              xcb_atom_t selection = XCB_ATOM_NONE);
   ~SelectionRequestor() override;
   SelectionRequestor(const SelectionRequestor&) = delete;
   SelectionRequestor& operator=(const SelectionRequestor&) = delete;
@@ -87,8 +90,11 @@ class SelectionRequestor : public X11EventHandler {
                      Clock::time_point deadline, const StillCurrent& stillCurrent,
                      std::string_view stalledReason);
   void abandon(std::string_view targetName, std::string_view reason);
+  // What the log calls the selection read.
+  const char* selectionName() const;
 
   X11Connection& connection_;
+  xcb_atom_t selection_;
   Clock::duration answerTimeout_;
   Clock::duration stallTimeout_;
   // Where owners put our data. Replaced after an abandoned transfer, so that a late answer to

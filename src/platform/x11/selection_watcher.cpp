@@ -14,26 +14,28 @@ constexpr std::uint32_t kXfixesMinor = 0;
 
 }  // namespace
 
-std::unique_ptr<SelectionWatcher> SelectionWatcher::create(X11Connection& connection) {
+std::unique_ptr<SelectionWatcher> SelectionWatcher::create(X11Connection& connection,
+                                                           xcb_atom_t selection) {
+  if (selection == XCB_ATOM_NONE) selection = connection.atoms().clipboard;
   xcb_connection_t* c = connection.get();
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
   if (connection.failed()) return nullptr;
   if (extension == nullptr || !extension->present) {
-    return std::unique_ptr<SelectionWatcher>(new SelectionWatcher(connection, std::nullopt));
+    return std::unique_ptr<SelectionWatcher>(
+        new SelectionWatcher(connection, selection, std::nullopt));
   }
   XcbPtr<xcb_xfixes_query_version_reply_t> version{xcb_xfixes_query_version_reply(
       c, xcb_xfixes_query_version(c, kXfixesMajor, kXfixesMinor), nullptr)};
   if (!version) return nullptr;
   return std::unique_ptr<SelectionWatcher>(
-      new SelectionWatcher(connection, extension->first_event));
+      new SelectionWatcher(connection, selection, extension->first_event));
 }
 
-SelectionWatcher::SelectionWatcher(X11Connection& connection,
+SelectionWatcher::SelectionWatcher(X11Connection& connection, xcb_atom_t selection,
                                    std::optional<std::uint8_t> firstEvent)
-    : connection_(connection), firstEvent_(firstEvent) {
+    : connection_(connection), selection_(selection), firstEvent_(firstEvent) {
   if (firstEvent_) {
-    xcb_xfixes_select_selection_input(connection.get(), connection.window(),
-                                      connection.atoms().clipboard,
+    xcb_xfixes_select_selection_input(connection.get(), connection.window(), selection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
@@ -49,8 +51,8 @@ SelectionWatcher::~SelectionWatcher() { connection_.removeHandler(*this); }
 std::int64_t SelectionWatcher::changeCount() {
   if (firstEvent_) return changeCount_;
   xcb_connection_t* c = connection_.get();
-  const XcbPtr<xcb_get_selection_owner_reply_t> owner{xcb_get_selection_owner_reply(
-      c, xcb_get_selection_owner(c, connection_.atoms().clipboard), nullptr)};
+  const XcbPtr<xcb_get_selection_owner_reply_t> owner{
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr)};
   if (owner && owner->owner != lastOwner_) {
     if (polled_) {
       ++changeCount_;
@@ -68,7 +70,7 @@ void SelectionWatcher::handleEvent(const xcb_generic_event_t& event) {
     return;
   }
   const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
-  if (notify.selection != connection_.atoms().clipboard) return;
+  if (notify.selection != selection_) return;
   ++changeCount_;
   lastOwner_ = notify.owner;
   if (notify.subtype == XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY ||

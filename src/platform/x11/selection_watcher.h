@@ -1,4 +1,5 @@
-// SelectionWatcher: counts changes of the CLIPBOARD owner, as XFixes reports them.
+// SelectionWatcher: counts changes of one selection's owner (CLIPBOARD or PRIMARY), as XFixes
+// reports them.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,9 @@ class X11Connection;
 class SelectionWatcher : public X11EventHandler {
  public:
   // Without XFixes on the server, changes are found by asking for the owner: see
-  // `reportsChanges`. Null only when the connection fails.
-  static std::unique_ptr<SelectionWatcher> create(X11Connection& connection);
+  // `reportsChanges`. Null only when the connection fails. `selection` 0: CLIPBOARD.
+  static std::unique_ptr<SelectionWatcher> create(X11Connection& connection,
+                                                  xcb_atom_t selection = XCB_ATOM_NONE);
   ~SelectionWatcher() override;
   SelectionWatcher(const SelectionWatcher&) = delete;
   SelectionWatcher& operator=(const SelectionWatcher&) = delete;
@@ -46,9 +48,11 @@ class SelectionWatcher : public X11EventHandler {
  private:
   bool windowExists(xcb_window_t window);
 
-  SelectionWatcher(X11Connection& connection, std::optional<std::uint8_t> firstEvent);
+  SelectionWatcher(X11Connection& connection, xcb_atom_t selection,
+                   std::optional<std::uint8_t> firstEvent);
 
   X11Connection& connection_;
+  xcb_atom_t selection_;
   std::optional<std::uint8_t> firstEvent_;
   std::int64_t changeCount_ = 0;
   xcb_window_t lastOwner_ = XCB_WINDOW_NONE;

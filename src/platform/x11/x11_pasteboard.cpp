@@ -7,6 +7,7 @@
 #include "platform/x11/selection_content.h"
 #include "platform/x11/selection_watcher.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_primary_selection.h"
 #include "platform/x11/xcb_ptr.h"
 
 namespace ravelstash {
@@ -19,52 +20,6 @@ constexpr Logger kLogger{"pasteboard"};
 constexpr auto kBlockingCaptureTimeLimit = std::chrono::seconds(5);
 
 }  // namespace
-
-// The capture thread's side: a connection of its own, so that its waits hold up nothing else.
-class X11Pasteboard::Reader {
- public:
-  static std::unique_ptr<Reader> open(const std::string& displayName, X11CaptureLimits limits) {
-    auto connection = X11Connection::open(displayName);
-    if (!connection) return nullptr;
-    auto watcher = SelectionWatcher::create(*connection);
-    if (!watcher) return nullptr;
-    return std::unique_ptr<Reader>(new Reader(std::move(connection), std::move(watcher), limits));
-  }
-
-  // Runs `job` on the content that `owner` put on the clipboard, if it still holds it.
-  std::function<void()> capture(const WorkerThread::Stop& stop, const CaptureJob& job,
-                                xcb_window_t owner) {
-    connection_->setWakeDescriptor(stop.wakeDescriptor());
-    xcb_connection_t* c = connection_->get();
-    const XcbPtr<xcb_get_selection_owner_reply_t> current{xcb_get_selection_owner_reply(
-        c, xcb_get_selection_owner(c, connection_->atoms().clipboard), nullptr)};
-    // Every change made before the answer is counted by now, and one after it ends the reads.
-    connection_->processEvents();
-    const std::int64_t count = watcher_->changeCount();
-    // Another owner already: the change asked for is gone, and the newer one has its own look.
-    const bool same = current && current->owner == owner;
-    SelectionContent content(
-        *connection_, requestor_,
-        [this, &stop, count, same] {
-          return same && !stop.requested() && watcher_->changeCount() == count;
-        },
-        [this] { connection_->processEvents(); }, limits_.captureTimeLimit);
-    return job(content);
-  }
-
- private:
-  Reader(std::unique_ptr<X11Connection> connection, std::unique_ptr<SelectionWatcher> watcher,
-         X11CaptureLimits limits)
-      : connection_(std::move(connection)),
-        watcher_(std::move(watcher)),
-        requestor_(*connection_, limits.answerTimeout, limits.stallTimeout),
-        limits_(limits) {}
-
-  std::unique_ptr<X11Connection> connection_;
-  std::unique_ptr<SelectionWatcher> watcher_;
-  SelectionRequestor requestor_;
-  X11CaptureLimits limits_;
-};
 
 // Ends the observation of changes with the handle.
 class X11Pasteboard::Observation : public Cancellation {
@@ -92,26 +47,31 @@ std::unique_ptr<X11Pasteboard> X11Pasteboard::open(const std::string& displayNam
   if (!connection) return nullptr;
   std::unique_ptr<SelectionWatcher> watcher = SelectionWatcher::create(*connection);
   if (!watcher) return nullptr;
+  std::unique_ptr<X11PrimarySelection> primary =
+      X11PrimarySelection::create(*connection, displayName, limits);
+  if (!primary) return nullptr;
   if (!watcher->reportsChanges()) {
     kLogger.info(
         "The X server has no XFixes extension: the clipboard is looked at every half second, and "
         "the same program copying twice in a row is seen once");
   }
-  return std::unique_ptr<X11Pasteboard>(
-      new X11Pasteboard(displayName, limits, std::move(connection), std::move(watcher)));
+  return std::unique_ptr<X11Pasteboard>(new X11Pasteboard(
+      displayName, limits, std::move(connection), std::move(watcher), std::move(primary)));
 }
 
 X11Pasteboard::X11Pasteboard(std::string displayName, X11CaptureLimits limits,
                              std::unique_ptr<X11Connection> connection,
-                             std::unique_ptr<SelectionWatcher> watcher)
+                             std::unique_ptr<SelectionWatcher> watcher,
+                             std::unique_ptr<X11PrimarySelection> primary)
     : displayName_(std::move(displayName)),
       limits_(limits),
       connection_(std::move(connection)),
       watcher_(std::move(watcher)),
+      primary_(std::move(primary)),
       requestor_(*connection_),
       owner_(*connection_, connection_->atoms().clipboard),
-      primaryOwner_(*connection_, XCB_ATOM_PRIMARY),
-      manager_(*connection_) {}
+      manager_(*connection_),
+      reader_(displayName_, limits_, connection_->atoms().clipboard) {}
 
 X11Pasteboard::~X11Pasteboard() = default;
 
@@ -121,12 +81,12 @@ void X11Pasteboard::processEvents() {
   connection_->processEvents();
   // A requestor that stops reading sends no event; the program's calls are the clock.
   owner_.dropStalledTransfers();
-  primaryOwner_.dropStalledTransfers();
+  primary_->dropStalledTransfers();
 }
 
-int X11Pasteboard::captureDescriptor() const { return captureThread_.fileDescriptor(); }
+int X11Pasteboard::captureDescriptor() const { return reader_.fileDescriptor(); }
 
-void X11Pasteboard::deliverCaptures() { captureThread_.deliver(); }
+void X11Pasteboard::deliverCaptures() { reader_.deliver(); }
 
 std::int64_t X11Pasteboard::changeCount() {
   // Without the round trip, a change another client made a moment ago could still be on its
@@ -144,16 +104,7 @@ CancellationHandle X11Pasteboard::observeChanges(std::function<void()> changed) 
 
 CancellationHandle X11Pasteboard::readInBackground(CaptureJob job) {
   // The owner of the change the caller has just counted: the content it asks for.
-  const xcb_window_t owner = watcher_->lastOwner();
-  return captureThread_.runStoppable(
-      [this, owner, job = std::move(job)](const WorkerThread::Stop& stop) -> std::function<void()> {
-        if (!reader_) reader_ = Reader::open(displayName_, limits_);
-        if (!reader_) {
-          kLogger.error("Cannot open the capture's connection to the X display");
-          return nullptr;
-        }
-        return reader_->capture(stop, job, owner);
-      });
+  return reader_.read(std::move(job), watcher_->lastOwner());
 }
 
 bool X11Pasteboard::ownerLeftAt(std::int64_t changeCount) {
@@ -226,8 +177,7 @@ std::vector<std::unique_ptr<PasteboardItem>> X11Pasteboard::pasteboardItems() {
 void X11Pasteboard::clearContents() {
   owner_.release();
   // Ours was offered for one paste; it must not outlive the entry. A newer owner's stays.
-  processEvents();
-  if (primaryOwner_.owns()) primaryOwner_.release();
+  primary_->releaseOurs();
   content_.reset();
   processEvents();
 }
@@ -243,12 +193,12 @@ void X11Pasteboard::writeObjects(const std::vector<std::vector<Representation>>&
 bool X11Pasteboard::offerClipboardAsPrimary() {
   processEvents();  // a newer CLIPBOARD owner ends ours first
   if (!owner_.owns() || owner_.entry().empty()) return false;
-  const bool owned = primaryOwner_.own(owner_.entry());
-  processEvents();
-  if (!owned) kLogger.error("Could not take ownership of the primary selection");
-  return owned;
+  primary_->write(owner_.entry());
+  return primary_->owns();
 }
 
 bool X11Pasteboard::ownsClipboard() const { return owner_.owns(); }
+
+PrimarySelection* X11Pasteboard::primarySelection() { return primary_.get(); }
 
 }  // namespace ravelstash

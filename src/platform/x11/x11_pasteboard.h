@@ -10,9 +10,9 @@
 
 #include "platform/pasteboard.h"
 #include "platform/posix/capture_limits.h"
-#include "platform/posix/worker_thread.h"
 #include "platform/x11/clipboard_manager_selection.h"
 #include "platform/x11/selection_owner.h"
+#include "platform/x11/selection_reader.h"
 #include "platform/x11/selection_requestor.h"
 
 namespace ravelstash {
@@ -20,6 +20,7 @@ namespace ravelstash {
 class SelectionContent;
 class SelectionWatcher;
 class X11Connection;
+class X11PrimarySelection;
 
 // How long background captures wait for owners.
 using X11CaptureLimits = CaptureLimits;
@@ -48,7 +49,8 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   // transfers whose requestor stopped reading (a silent requestor sends no event, so the
   // program's calls, which come here too, are what time them out).
   void processEvents();
-  // Readable when a background capture has finished; `deliverCaptures` hands it on.
+  // Readable when a background capture has finished; `deliverCaptures` hands it on. The primary
+  // selection's captures have a descriptor of their own.
   int captureDescriptor() const;
   void deliverCaptures();
 
@@ -73,20 +75,23 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   void clearContents() override;
   // Owns the clipboard with the entry, unless it has no representation at all.
   void writeObjects(const std::vector<std::vector<Representation>>& items) override;
-  // Owns PRIMARY with the entry we serve as CLIPBOARD. XFixes reports of PRIMARY are not
-  // watched, so this is no change.
+  // Owns PRIMARY with the entry we serve as CLIPBOARD: our own, no change of the primary
+  // selection either.
   bool offerClipboardAsPrimary() override;
+  // Its events are processed with the clipboard's.
+  PrimarySelection* primarySelection() override;
+  X11PrimarySelection& primary() { return *primary_; }
   // Whether this program owns the clipboard, as of the events handled so far.
   bool ownsClipboard() const;
 
  private:
-  class Reader;
   class Observation;
   class KeepOffer;
 
   X11Pasteboard(std::string displayName, X11CaptureLimits limits,
                 std::unique_ptr<X11Connection> connection,
-                std::unique_ptr<SelectionWatcher> watcher);
+                std::unique_ptr<SelectionWatcher> watcher,
+                std::unique_ptr<X11PrimarySelection> primary);
   SelectionContent& contentOf(std::int64_t changeCount);
 
   std::string displayName_;
@@ -94,16 +99,15 @@ class X11Pasteboard : public Pasteboard, public PasteboardContent {
   std::unique_ptr<X11Connection> connection_;
   std::unique_ptr<SelectionWatcher> watcher_;
   SelectionRequestor requestor_;
+  // Ours only while a paste needs it, until the next clearing, or while it is kept in step.
+  std::unique_ptr<X11PrimarySelection> primary_;
   SelectionOwner owner_;
-  SelectionOwner primaryOwner_;  // only while a paste needs PRIMARY, until the next clearing
   ClipboardManagerSelection manager_;
   bool toldOfOtherManager_ = false;
   std::int64_t contentCount_ = -1;
   std::unique_ptr<SelectionContent> content_;  // the content of change contentCount_
-  // Used on the capture thread only, made there on first use.
-  std::unique_ptr<Reader> reader_;
-  // Declared last: stopped and joined first, while the reader it uses still exists.
-  WorkerThread captureThread_;
+  // Declared last: its reads end first.
+  SelectionReader reader_;
 };
 
 }  // namespace ravelstash
