@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 
@@ -62,8 +65,11 @@ QIcon QtStatusItem::trayIcon() {
   const QString kind = installed ? QStringLiteral("symbolic") : QStringLiteral("ravelstash");
   QIcon pixmaps;
   for (const int size : kTraySizes) {
-    pixmaps.addFile(QStringLiteral(":/ravelstash/tray/%1-%2.png").arg(kind).arg(size),
-                    QSize(size, size));
+    // Read as PNG, said so: asked to recognise the file, Qt loads every image plugin first.
+    QImageReader reader(QStringLiteral(":/ravelstash/tray/%1-%2.png").arg(kind).arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) pixmaps.addPixmap(QPixmap::fromImage(image));
   }
   return QIcon(new NamedIconEngine(pixmaps, installed ? QString(kSymbolicName) : QString()));
 }
