@@ -1,8 +1,8 @@
 // rs_program_bench: the built program measured from outside, on a private Xvfb with openbox and a
 // tray host: launch to first capture, copy to history, a 20 MB image against the bare X
-// transfer, memory over 50 image entries, idle CPU and wakeups, idle memory beside a minimal Qt
-// tray program, and how long the shortcut waits behind owners that stall. Reports figures; a
-// slow figure never fails the run.
+// transfer, memory over 50 text and 50 image entries, idle CPU and wakeups, idle memory beside a
+// minimal Qt tray program, and how long the shortcut waits behind owners that stall. Reports
+// figures; a slow figure never fails the run.
 //
 //   rs_program_bench [path/to/ravelstash]     (or RAVELSTASH=path; default: the one built here)
 //   RS_BENCH_IDLE_SECONDS=N  the idle window (60 s by default)
@@ -55,6 +55,10 @@ void measureOnX11(ProgramRig& rig) {
     capture.copyText(*program);
     panel.shortcut(*program);
     capture.largeImage(*program);
+  }
+  {
+    auto program = rig.start();
+    startup.textMemory(*program);
   }
   auto program = rig.start();
   startup.memory(*program);
