@@ -45,9 +45,14 @@ const icu::Normalizer2* nfkdInstance() {
 }
 
 // Calls `each(folded, start, length)` for every code point of `utf8`, with its byte range.
+// Looked up on the first character beyond ASCII: ASCII text leaves ICU's data unread.
+const icu::Normalizer2* nfkdOnce() {
+  static const icu::Normalizer2* const nfkd = nfkdInstance();
+  return nfkd;
+}
+
 template <typename F>
 void forEachFolded(std::string_view utf8, F each) {
-  const icu::Normalizer2* nfkd = nfkdInstance();
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
   const auto size = static_cast<int32_t>(std::min(utf8.size(), kMaxSearchedBytes));
   for (int32_t i = 0; i < size;) {
@@ -61,6 +66,7 @@ void forEachFolded(std::string_view utf8, F each) {
            static_cast<std::size_t>(i - start));
       continue;
     }
+    const icu::Normalizer2* nfkd = nfkdOnce();
     const std::string folded =
         nfkd ? foldCodePoint(c, *nfkd) : std::string(utf8.substr(start, i - start));
     each(std::string_view(folded), static_cast<std::size_t>(start),
@@ -155,7 +161,6 @@ std::size_t findFolded(std::string_view text, std::string_view word, std::size_t
 }
 
 bool foldsOnlyAsciiCase(std::string_view utf8) {
-  const icu::Normalizer2* nfkd = nfkdInstance();
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
   const auto size = static_cast<int32_t>(std::min(utf8.size(), kMaxSearchedBytes));
   for (int32_t i = 0; i < size;) {
@@ -167,6 +172,7 @@ bool foldsOnlyAsciiCase(std::string_view utf8) {
     UChar32 c = 0;
     U8_NEXT(bytes, i, size, c);
     // Invalid bytes read as U+FFFD, which is not them.
+    const icu::Normalizer2* nfkd = nfkdOnce();
     if (c < 0 || nfkd == nullptr) return false;
     const auto length = static_cast<std::size_t>(i - start);
     if (foldCodePoint(c, *nfkd) != utf8.substr(static_cast<std::size_t>(start), length))
