@@ -12,7 +12,7 @@ namespace ravelstash::bench {
 
 void StartupFigures::launches() {
   progress("launch -> first copy in the history, with the clipboard changing every 15 ms");
-  std::vector<double> first, running, pss;
+  std::vector<double> first, running, pss, rss;
   for (int i = 0; i < rig_.runs(); ++i) {
     owner_.churn(true);
     LoggedProgram program({rig_.program()});
@@ -27,6 +27,7 @@ void StartupFigures::launches() {
     }
     std::this_thread::sleep_for(kSettle);
     pss.push_back(pssMb(program.pid()));
+    rss.push_back(rssMb(program.pid()));
   }
   const double loopMs = reference_.medianLoopMs();
   const double trayPssMb = reference_.medianPssMb();
@@ -44,6 +45,11 @@ void StartupFigures::launches() {
   std::vector<double> ratio;
   for (double p : pss) ratio.push_back(p / trayPssMb);
   table.add({"  idle PSS / minimal Qt tray program's", ratio, "x", "<= 1.2"});
+  const double trayRssMb = reference_.medianRssMb();
+  std::vector<double> rssRatio;
+  for (double r : rss) rssRatio.push_back(r / trayRssMb);
+  table.add({"6 idle RSS, 2 s after start (one text entry)", rss, "MiB", ""});
+  table.add({"  idle RSS / minimal Qt tray program's", rssRatio, "x", ""});
 }
 
 void StartupFigures::memory(LoggedProgram& program) {
