@@ -28,9 +28,8 @@
 #include "app/platform_backend.h"
 #include "app/wayland_backend.h"
 #include "app/x11_backend.h"
-#include "platform/content/gio_type_descriptions.h"
 #include "platform/content/helper_image_decoder.h"
-#include "platform/content/linux_rich_text.h"
+#include "platform/content/loaded_readers.h"
 #include "platform/log.h"
 #include "platform/posix/syslog_log.h"
 #include "platform/posix/worker_thread.h"
@@ -276,8 +275,7 @@ int main(int argc, char** argv) {
   XdgAutostart autostart;
   Settings::useServices(defaults, autostart);
   HelperImageDecoder images;
-  LinuxRichText richText;
-  GioTypeDescriptions types;
+  LoadedReaders readers;
   QtMainQueue queue;
 
   // Images are decoded on a thread of their own; the results come back through its descriptor.
@@ -297,7 +295,7 @@ int main(int argc, char** argv) {
 
   QtScreens screens;
   QtKeyEventMonitor keyEvents;
-  ContentDecoders contentDecoders{images, richText, types};
+  ContentDecoders contentDecoders{images, readers, readers};
   contentDecoders.displayScale = app.devicePixelRatio();  // the densest screen's
   AppDelegate delegate({platform.pasteboard, queue, contentDecoders, decoding, pinnedEntries,
                         storage, platform.layout, platform.hotkeys, platform.input,
