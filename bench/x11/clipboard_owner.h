@@ -40,6 +40,9 @@ class ClipboardOwner {
   // While on, takes the clipboard anew every few milliseconds with a new text.
   void churn(bool on);
 
+  // Gives the clipboard up and answers no more, as an owner that exits.
+  void release();
+
  private:
   struct Transfer {
     xcb_window_t requestor;

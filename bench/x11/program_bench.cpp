@@ -1,12 +1,14 @@
 // rs_program_bench: the built program measured from outside, on a private Xvfb with openbox and a
 // tray host: launch to first capture, copy to history, a 20 MB image against the bare X
 // transfer, memory over 50 text and 50 image entries, idle CPU and wakeups, idle memory beside a
-// minimal Qt tray program, and how long the shortcut waits behind owners that stall. Reports
-// figures; a slow figure never fails the run.
+// minimal Qt tray program, how long the shortcut waits behind owners that stall, and how many
+// of a burst of short-lived copies it records. Reports figures; a slow figure never fails the
+// run.
 //
 //   rs_program_bench [path/to/ravelstash]     (or RAVELSTASH=path; default: the one built here)
 //   RS_BENCH_IDLE_SECONDS=N  the idle window (60 s by default)
 //   RS_BENCH_RUNS=N          repetitions of each timed figure (5 by default)
+//   RS_BENCH_BURST=N         copies in the burst (2,000 by default)
 #include <signal.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "bare_requestor.h"
+#include "burst_figures.h"
 #include "capture_figures.h"
 #include "clipboard_owner.h"
 #include "panel_figures.h"
@@ -37,7 +40,7 @@ int envNumber(const char* name, int fallback) {
 
 // Every figure on one X11 desktop, in one table. The text, panel and large image figures share
 // one program; memory and idle get a fresh one, whose history holds only what they copy.
-void measureOnX11(ProgramRig& rig) {
+void measureOnX11(ProgramRig& rig, int burstCopies) {
   X11Desktop desktop;
   ClipboardOwner owner(desktop.display());
   BareRequestor requestor(desktop.display());
@@ -47,6 +50,7 @@ void measureOnX11(ProgramRig& rig) {
   CaptureFigures capture(rig, owner, requestor);
   PanelFigures panel(rig, owner, watcher);
   IdleFigures idle(rig, reference);
+  BurstFigures burst(rig, owner, burstCopies);
 
   reference.measure();
   startup.launches();
@@ -60,9 +64,12 @@ void measureOnX11(ProgramRig& rig) {
     auto program = rig.start();
     startup.textMemory(*program);
   }
-  auto program = rig.start();
-  startup.memory(*program);
-  idle.measure(*program);
+  {
+    auto program = rig.start();
+    startup.memory(*program);
+    idle.measure(*program);
+  }
+  burst.measure();
   rig.table().print();
   startup.printFirstLaunch();
 }
@@ -86,7 +93,7 @@ int main(int argc, char** argv) {
         program.c_str(), runs, idleSeconds);
     std::fflush(stdout);
     ProgramRig rig(program, runs, idleSeconds);
-    measureOnX11(rig);
+    measureOnX11(rig, std::max(1, envNumber("RS_BENCH_BURST", 2000)));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rs_program_bench: %s\n", error.what());
     return 1;
