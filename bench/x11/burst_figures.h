@@ -2,14 +2,14 @@
 // machine and with one of its two processors kept busy.
 #pragma once
 
-#include "clipboard_owner.h"
+#include "program/clipboard_source.h"
 #include "program/program_rig.h"
 
 namespace ravelstash::bench {
 
 class BurstFigures {
  public:
-  BurstFigures(ProgramRig& rig, ClipboardOwner& owner, int copies)
+  BurstFigures(ProgramRig& rig, ClipboardSource& owner, int copies)
       : rig_(rig), owner_(owner), copies_(copies) {}
 
   // A program of its own for each: all processors and quiet, then two with one spinning.
@@ -20,7 +20,7 @@ class BurstFigures {
   int burst(LoggedProgram& program);
 
   ProgramRig& rig_;
-  ClipboardOwner& owner_;
+  ClipboardSource& owner_;
   int copies_;
 };
 

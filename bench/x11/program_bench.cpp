@@ -5,7 +5,10 @@
 // of a burst of short-lived copies it records. Reports figures; a slow figure never fails the
 // run.
 //
-//   rs_program_bench [path/to/ravelstash]     (or RAVELSTASH=path; default: the one built here)
+//   rs_program_bench [--wayland] [path/to/ravelstash]   (or RAVELSTASH=path; default: the one
+//                                                      built here)
+//   --wayland: in the Wayland session it runs in (scripts/headless-sway), with wl-copy as the
+//   other programs: launch to first capture, memory, idle and the burst
 //   RS_BENCH_IDLE_SECONDS=N  the idle window (60 s by default)
 //   RS_BENCH_RUNS=N          repetitions of each timed figure (5 by default)
 //   RS_BENCH_BURST=N         copies in the burst (2,000 by default)
@@ -28,6 +31,7 @@
 #include "program/program_rig.h"
 #include "program/reference_tray.h"
 #include "startup_figures.h"
+#include "wayland/wl_copy_source.h"
 #include "x11_desktop.h"
 
 namespace ravelstash::bench {
@@ -74,6 +78,30 @@ void measureOnX11(ProgramRig& rig, int burstCopies) {
   startup.printFirstLaunch();
 }
 
+// The figures that need no X: launch, memory, idle and the burst, copied with wl-copy.
+void measureOnWayland(ProgramRig& rig, int burstCopies) {
+  WlCopySource source;
+  ReferenceTray reference(rig);
+  StartupFigures startup(rig, reference, source);
+  IdleFigures idle(rig, reference);
+  BurstFigures burst(rig, source, burstCopies);
+
+  reference.measure();
+  startup.launches();
+  {
+    auto program = rig.start();
+    startup.textMemory(*program);
+  }
+  {
+    auto program = rig.start();
+    startup.memory(*program);
+    idle.measure(*program);
+  }
+  burst.measure();
+  rig.table().print();
+  startup.printFirstLaunch();
+}
+
 }  // namespace
 }  // namespace ravelstash::bench
 
@@ -81,19 +109,31 @@ int main(int argc, char** argv) {
   using namespace ravelstash::bench;
   std::string program = RS_PROGRAM_PATH;
   if (const char* chosen = std::getenv("RAVELSTASH"); chosen && *chosen) program = chosen;
-  if (argc > 1) program = argv[1];
+  bool wayland = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--wayland") {
+      wayland = true;
+    } else {
+      program = argv[i];
+    }
+  }
   const int runs = std::max(1, envNumber("RS_BENCH_RUNS", 5));
   const int idleSeconds = std::max(1, envNumber("RS_BENCH_IDLE_SECONDS", 60));
   signal(SIGPIPE, SIG_IGN);
   try {
-    PrivateEnvironment environment;
-    std::printf(
-        "rs_program_bench: %s on a private Xvfb with openbox and trayer; %d runs a "
-        "figure, %d s idle\n",
-        program.c_str(), runs, idleSeconds);
+    PrivateEnvironment environment(wayland);
+    std::printf("rs_program_bench: %s %s; %d runs a figure, %d s idle\n", program.c_str(),
+                wayland ? "in this Wayland session, wl-copy copying"
+                        : "on a private Xvfb with openbox and trayer",
+                runs, idleSeconds);
     std::fflush(stdout);
     ProgramRig rig(program, runs, idleSeconds);
-    measureOnX11(rig, std::max(1, envNumber("RS_BENCH_BURST", 2000)));
+    const int burstCopies = std::max(1, envNumber("RS_BENCH_BURST", 2000));
+    if (wayland) {
+      measureOnWayland(rig, burstCopies);
+    } else {
+      measureOnX11(rig, burstCopies);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rs_program_bench: %s\n", error.what());
     return 1;

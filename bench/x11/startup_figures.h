@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "clipboard_owner.h"
+#include "program/clipboard_source.h"
 #include "program/logged_program.h"
 #include "program/program_rig.h"
 #include "program/reference_tray.h"
@@ -15,7 +15,7 @@ namespace ravelstash::bench {
 class StartupFigures {
  public:
   // `reference` is measured before launches().
-  StartupFigures(ProgramRig& rig, const ReferenceTray& reference, ClipboardOwner& owner)
+  StartupFigures(ProgramRig& rig, const ReferenceTray& reference, ClipboardSource& owner)
       : rig_(rig), reference_(reference), owner_(owner) {}
 
   // Launches of a program of their own, each to its first capture and idle memory.
@@ -34,7 +34,7 @@ class StartupFigures {
 
   ProgramRig& rig_;
   const ReferenceTray& reference_;
-  ClipboardOwner& owner_;
+  ClipboardSource& owner_;
   std::vector<Line> startupLines_;
   Clock::time_point startupExec_;
 };
