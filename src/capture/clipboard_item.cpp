@@ -178,7 +178,11 @@ std::optional<ClipboardItem> ClipboardItem::capture(PasteboardContent& from, std
       const auto length = static_cast<std::int64_t>(data->size());
       // Too large for what is left; a later, smaller representation may still fit.
       if (length > maxBytes - total) continue;
-      list.push_back({type, std::move(*data)});
+      // Owners offer one text under several types (UTF8_STRING, text/plain, TEXT...): equal
+      // bytes are kept once and shared, so that an entry costs its bytes, not a copy a type.
+      const auto same = std::find_if(list.begin(), list.end(),
+                                     [&](const Representation& r) { return r.data == *data; });
+      list.push_back({type, same != list.end() ? same->data : std::move(*data)});
       total += length;
     }
     // What an item gave before the budget ran out is kept: it is within the budget.

@@ -134,6 +134,26 @@ TEST_F(Capture, TargetsNamingTheCopyDoNotCountAsContent) {
             capture({{{"UTF8_STRING", "same"}, {"CLIENT_WINDOW", "4"}}})->contentHash());
 }
 
+// Equal bytes under several types are one buffer; the budget still counts each type.
+TEST_F(Capture, TypesWithEqualBytesShareOneBuffer) {
+  const std::string text(1000, 't');
+  const auto item = capture({{{"UTF8_STRING", text},
+                              {"text/html", "<b>" + text + "</b>"},
+                              {"text/plain;charset=utf-8", text},
+                              {"STRING", text}},
+                             {{"text/plain", text}}});
+  ASSERT_TRUE(item);
+  const auto& first = item->representations()[0];
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_TRUE(first[2].data.sharesBufferWith(first[0].data));
+  EXPECT_TRUE(first[3].data.sharesBufferWith(first[0].data));
+  EXPECT_FALSE(first[1].data.sharesBufferWith(first[0].data));
+  EXPECT_EQ(first[2].data.view(), text);
+  // Another pasteboard item keeps its own.
+  EXPECT_FALSE(item->representations()[1][0].data.sharesBufferWith(first[0].data));
+  EXPECT_EQ(item->byteCount(), static_cast<std::int64_t>(5 * text.size() + 7));
+}
+
 TEST_F(Capture, CopiesShareTheBytes) {
   const auto item = capture({{{"a", std::string(1000, 'x')}}});
   ASSERT_TRUE(item);
