@@ -90,3 +90,4 @@ bench: deps
 	@$(BENCH_BUILD)/bench/rs_bench $(BENCH_ARGS)
 	@$(BENCH_BUILD)/bench/x11/rs_x11_bench $(BENCH_ARGS)
 	@$(BENCH_BUILD)/bench/x11/rs_program_bench $(RAVELSTASH)
+	@scripts/headless-sway $(BENCH_BUILD)/bench/x11/rs_program_bench --wayland $(RAVELSTASH)

@@ -45,16 +45,22 @@ void foldOneMiB(benchmark::State& state) {
 BENCHMARK(foldOneMiB)->Unit(benchmark::kMillisecond);
 
 // Every key typed into the panel's filter: the rows listed from 50 captured entries of a MiB
-// of text each, two of them pinned, for two words that match late in one entry.
-void filterFiftyEntriesOfOneMiB(benchmark::State& state) {
+// of text each, two of them pinned, for two words that match late in one entry. ASCII text is
+// matched where it is; accented text through its folded copy, whose size is reported.
+void filterFiftyEntriesOfOneMiB(benchmark::State& state, const std::string& filler) {
   LinuxDecoders decoders;
   FakePasteboard pasteboard;
   std::vector<ClipboardItem> entries;
+  double copied = 0;
   for (int i = 0; i < 50; ++i) {
-    std::string text(search_text::kMaxSearchedBytes - 32, 'x');
+    std::string text;
+    while (text.size() < search_text::kMaxSearchedBytes - 32) text += filler;
+    text.resize(search_text::kMaxSearchedBytes - 32);
     text += " entry " + std::to_string(i) + " rechnung";
     pasteboard.setContents({{{"UTF8_STRING", text}}});
     entries.push_back(*ClipboardItem::capture(pasteboard, 20 << 20, decoders.all()));
+    const auto& searched = entries.back().searchText();
+    if (!searched.inPlace()) copied += static_cast<double>(searched.text().size());
   }
   const std::vector<Uuid> pins = {entries[3].id(), entries[7].id()};
   for (auto _ : state) {
@@ -65,8 +71,12 @@ void filterFiftyEntriesOfOneMiB(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows);
   }
+  state.counters["search_copies_MiB"] = copied / (1 << 20);
 }
-BENCHMARK(filterFiftyEntriesOfOneMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterFiftyEntriesOfOneMiB, ascii, std::string("x"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterFiftyEntriesOfOneMiB, accented, std::string("Café au lait, Straße 12. "))
+    ->Unit(benchmark::kMillisecond);
 
 void detectKindOfImage(benchmark::State& state, const std::string& type,
                        std::vector<std::uint8_t> (*make)()) {

@@ -2,12 +2,21 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <fstream>
 #include <stdexcept>
 
 namespace ravelstash::bench {
 
-PrivateEnvironment::PrivateEnvironment() {
+PrivateEnvironment::PrivateEnvironment(bool wayland) {
+  // The compositor's socket by its full path, as the runtime folder becomes the run's own.
+  std::string waylandSocket;
+  if (const char* name = std::getenv("WAYLAND_DISPLAY"); wayland && name && *name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    waylandSocket = name[0] == '/' || !runtime ? name : std::string(runtime) + "/" + name;
+  }
   char pattern[] = "/tmp/rs_program_bench.XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
@@ -25,6 +34,10 @@ PrivateEnvironment::PrivateEnvironment() {
   unsetenv("QT_QPA_PLATFORM");
   unsetenv("QT_QPA_PLATFORMTHEME");
   unsetenv("XAUTHORITY");
+  if (!waylandSocket.empty()) {
+    setenv("WAYLAND_DISPLAY", waylandSocket.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+  }
 }
 
 PrivateEnvironment::~PrivateEnvironment() {

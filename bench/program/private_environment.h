@@ -10,7 +10,8 @@ namespace ravelstash::bench {
 // dock there instead).
 class PrivateEnvironment {
  public:
-  PrivateEnvironment();
+  // `wayland`: the compositor of this session stays reachable, and Qt programs draw there.
+  explicit PrivateEnvironment(bool wayland = false);
   ~PrivateEnvironment();
   PrivateEnvironment(const PrivateEnvironment&) = delete;
   PrivateEnvironment& operator=(const PrivateEnvironment&) = delete;

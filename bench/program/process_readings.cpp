@@ -20,12 +20,14 @@ std::string readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double pssMb(pid_t pid) {
+namespace {
+
+double rollupMb(pid_t pid, const std::string& wanted) {
   std::istringstream in(readFile("/proc/" + std::to_string(pid) + "/smaps_rollup"));
   std::string key;
   long kb = 0;
   while (in >> key) {
-    if (key == "Pss:") {
+    if (key == wanted) {
       in >> kb;
       return static_cast<double>(kb) / 1024.0;
     }
@@ -33,6 +35,12 @@ double pssMb(pid_t pid) {
   }
   return -1;
 }
+
+}  // namespace
+
+double pssMb(pid_t pid) { return rollupMb(pid, "Pss:"); }
+
+double rssMb(pid_t pid) { return rollupMb(pid, "Rss:"); }
 
 ProcessCost processCost(pid_t pid) {
   ProcessCost cost;

@@ -13,6 +13,9 @@ std::string readFile(const std::string& path);
 
 // Proportional set size in MB: shared library pages count by the share each process has.
 double pssMb(pid_t pid);
+// Resident set size in MB: every page mapped in, however many processes share it; steadier
+// than PSS on a machine where other programs come and go that share the same libraries.
+double rssMb(pid_t pid);
 
 struct TaskCost {
   double cpuMs = 0;  // the scheduler's nanoseconds, from schedstat

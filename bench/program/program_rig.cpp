@@ -21,8 +21,9 @@ ProgramRig::ProgramRig(std::string program, int runs, int idleSeconds)
   logsThumbnails_ = binary.find(kThumbnailReady) != std::string::npos;
 }
 
-std::unique_ptr<LoggedProgram> ProgramRig::start() const {
-  auto program = std::make_unique<LoggedProgram>(std::vector<std::string>{program_});
+std::unique_ptr<LoggedProgram> ProgramRig::start(std::vector<std::string> prefix) const {
+  prefix.push_back(program_);
+  auto program = std::make_unique<LoggedProgram>(prefix);
   if (!program->waitFor(kRunning, 0, kStartWait))
     throw std::runtime_error(program_ + " did not start");
   std::this_thread::sleep_for(kSettle);

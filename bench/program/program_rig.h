@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/figure_table.h"
 #include "program/logged_program.h"
@@ -43,8 +44,9 @@ class ProgramRig {
   bool logsThumbnails() const { return logsThumbnails_; }
   FigureTable& table() { return table_; }
 
-  // The program started, running and settled; throws when it does not start.
-  std::unique_ptr<LoggedProgram> start() const;
+  // The program started, running and settled; throws when it does not start. `prefix` runs it
+  // through another command (taskset).
+  std::unique_ptr<LoggedProgram> start(std::vector<std::string> prefix = {}) const;
 
   // Numbers the texts the figures put on the clipboard, so that none repeats an earlier one.
   int nextTextNumber() { return ++textNumber_; }

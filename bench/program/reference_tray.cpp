@@ -18,8 +18,8 @@ constexpr std::string_view kTrayLoop = "event loop running";
 using namespace std::chrono_literals;
 
 void ReferenceTray::measure() {
-  progress("minimal Qt tray program: launch to event loop, idle PSS");
-  std::vector<double> loop, pss;
+  progress("minimal Qt tray program: launch to event loop, idle PSS and RSS");
+  std::vector<double> loop, pss, rss;
   for (int i = 0; i < rig_.runs(); ++i) {
     LoggedProgram tray({RS_MINIMAL_TRAY_PATH});
     const auto running = tray.waitFor(kTrayLoop, 0, kStartWait);
@@ -28,11 +28,14 @@ void ReferenceTray::measure() {
     if (tray.waitFor("tray missing", 0, 0s)) progress("the minimal program saw no tray");
     std::this_thread::sleep_for(kSettle);
     pss.push_back(pssMb(tray.pid()));
+    rss.push_back(rssMb(tray.pid()));
   }
   medianLoopMs_ = median(loop);
   medianPssMb_ = median(pss);
+  medianRssMb_ = median(rss);
   rig_.table().add({"minimal Qt tray program: exec -> event loop", loop, "ms", "(reference)"});
   rig_.table().add({"minimal Qt tray program: idle PSS", pss, "MiB", "(reference)"});
+  rig_.table().add({"minimal Qt tray program: idle RSS", rss, "MiB", "(reference)"});
 }
 
 std::unique_ptr<LoggedProgram> ReferenceTray::start() const {

@@ -13,11 +13,12 @@ class ReferenceTray {
  public:
   explicit ReferenceTray(ProgramRig& rig) : rig_(rig) {}
 
-  // Its launch to event loop and idle PSS over the rig's runs, as reference rows.
+  // Its launch to event loop and idle PSS and RSS over the rig's runs, as reference rows.
   void measure();
   // The medians of measure().
   double medianLoopMs() const { return medianLoopMs_; }
   double medianPssMb() const { return medianPssMb_; }
+  double medianRssMb() const { return medianRssMb_; }
 
   // One started beside the program, its event loop running and settled.
   std::unique_ptr<LoggedProgram> start() const;
@@ -26,6 +27,7 @@ class ReferenceTray {
   ProgramRig& rig_;
   double medianLoopMs_ = 0;
   double medianPssMb_ = 0;
+  double medianRssMb_ = 0;
 };
 
 }  // namespace ravelstash::bench

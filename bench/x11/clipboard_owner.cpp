@@ -59,6 +59,18 @@ void ClipboardOwner::churn(bool on) {
   done.get_future().get();
 }
 
+void ClipboardOwner::release() {
+  std::promise<void> done;
+  post([&] {
+    offers_.clear();
+    transfers_.clear();
+    xcb_set_selection_owner(x_.c, XCB_WINDOW_NONE, clipboard_, XCB_CURRENT_TIME);
+    xcb_flush(x_.c);
+    done.set_value();
+  });
+  done.get_future().get();
+}
+
 void ClipboardOwner::post(std::function<void()> command) {
   {
     std::lock_guard lock(mutex_);

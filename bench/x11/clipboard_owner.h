@@ -15,30 +15,28 @@
 #include <thread>
 #include <vector>
 
+#include "program/clipboard_source.h"
 #include "program/logged_program.h"
 #include "x_connection.h"
 
 namespace ravelstash::bench {
 
-struct Offer {
-  std::string target;
-  std::shared_ptr<const std::string> data;
-};
-
 enum class Answer { fully, never, incrThenStall };
 
-class ClipboardOwner {
+class ClipboardOwner : public ClipboardSource {
  public:
   explicit ClipboardOwner(const std::string& display);
-  ~ClipboardOwner();
+  ~ClipboardOwner() override;
   ClipboardOwner(const ClipboardOwner&) = delete;
   ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
   // Takes CLIPBOARD with `offers`; returns the moment just before the request left.
-  Clock::time_point take(std::vector<Offer> offers, Answer answer = Answer::fully);
-
-  // While on, takes the clipboard anew every few milliseconds with a new text.
-  void churn(bool on);
+  Clock::time_point take(std::vector<Offer> offers, Answer answer);
+  Clock::time_point take(std::vector<Offer> offers) override {
+    return take(std::move(offers), Answer::fully);
+  }
+  void churn(bool on) override;
+  void release() override;
 
  private:
   struct Transfer {

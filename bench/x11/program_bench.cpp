@@ -1,12 +1,17 @@
 // rs_program_bench: the built program measured from outside, on a private Xvfb with openbox and a
 // tray host: launch to first capture, copy to history, a 20 MB image against the bare X
-// transfer, memory over 50 image entries, idle CPU and wakeups, idle memory beside a minimal Qt
-// tray program, and how long the shortcut waits behind owners that stall. Reports figures; a
-// slow figure never fails the run.
+// transfer, memory over 50 text and 50 image entries, idle CPU and wakeups, idle memory beside a
+// minimal Qt tray program, how long the shortcut waits behind owners that stall, and how many
+// of a burst of short-lived copies it records. Reports figures; a slow figure never fails the
+// run.
 //
-//   rs_program_bench [path/to/ravelstash]     (or RAVELSTASH=path; default: the one built here)
+//   rs_program_bench [--wayland] [path/to/ravelstash]   (or RAVELSTASH=path; default: the one
+//                                                      built here)
+//   --wayland: in the Wayland session it runs in (scripts/headless-sway), with wl-copy as the
+//   other programs: launch to first capture, memory, idle and the burst
 //   RS_BENCH_IDLE_SECONDS=N  the idle window (60 s by default)
 //   RS_BENCH_RUNS=N          repetitions of each timed figure (5 by default)
+//   RS_BENCH_BURST=N         copies in the burst (2,000 by default)
 #include <signal.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include <string>
 
 #include "bare_requestor.h"
+#include "burst_figures.h"
 #include "capture_figures.h"
 #include "clipboard_owner.h"
 #include "panel_figures.h"
@@ -25,6 +31,7 @@
 #include "program/program_rig.h"
 #include "program/reference_tray.h"
 #include "startup_figures.h"
+#include "wayland/wl_copy_source.h"
 #include "x11_desktop.h"
 
 namespace ravelstash::bench {
@@ -37,7 +44,7 @@ int envNumber(const char* name, int fallback) {
 
 // Every figure on one X11 desktop, in one table. The text, panel and large image figures share
 // one program; memory and idle get a fresh one, whose history holds only what they copy.
-void measureOnX11(ProgramRig& rig) {
+void measureOnX11(ProgramRig& rig, int burstCopies) {
   X11Desktop desktop;
   ClipboardOwner owner(desktop.display());
   BareRequestor requestor(desktop.display());
@@ -47,6 +54,7 @@ void measureOnX11(ProgramRig& rig) {
   CaptureFigures capture(rig, owner, requestor);
   PanelFigures panel(rig, owner, watcher);
   IdleFigures idle(rig, reference);
+  BurstFigures burst(rig, owner, burstCopies);
 
   reference.measure();
   startup.launches();
@@ -56,9 +64,40 @@ void measureOnX11(ProgramRig& rig) {
     panel.shortcut(*program);
     capture.largeImage(*program);
   }
-  auto program = rig.start();
-  startup.memory(*program);
-  idle.measure(*program);
+  {
+    auto program = rig.start();
+    startup.textMemory(*program);
+  }
+  {
+    auto program = rig.start();
+    startup.memory(*program);
+    idle.measure(*program);
+  }
+  burst.measure();
+  rig.table().print();
+  startup.printFirstLaunch();
+}
+
+// The figures that need no X: launch, memory, idle and the burst, copied with wl-copy.
+void measureOnWayland(ProgramRig& rig, int burstCopies) {
+  WlCopySource source;
+  ReferenceTray reference(rig);
+  StartupFigures startup(rig, reference, source);
+  IdleFigures idle(rig, reference);
+  BurstFigures burst(rig, source, burstCopies);
+
+  reference.measure();
+  startup.launches();
+  {
+    auto program = rig.start();
+    startup.textMemory(*program);
+  }
+  {
+    auto program = rig.start();
+    startup.memory(*program);
+    idle.measure(*program);
+  }
+  burst.measure();
   rig.table().print();
   startup.printFirstLaunch();
 }
@@ -70,19 +109,31 @@ int main(int argc, char** argv) {
   using namespace ravelstash::bench;
   std::string program = RS_PROGRAM_PATH;
   if (const char* chosen = std::getenv("RAVELSTASH"); chosen && *chosen) program = chosen;
-  if (argc > 1) program = argv[1];
+  bool wayland = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--wayland") {
+      wayland = true;
+    } else {
+      program = argv[i];
+    }
+  }
   const int runs = std::max(1, envNumber("RS_BENCH_RUNS", 5));
   const int idleSeconds = std::max(1, envNumber("RS_BENCH_IDLE_SECONDS", 60));
   signal(SIGPIPE, SIG_IGN);
   try {
-    PrivateEnvironment environment;
-    std::printf(
-        "rs_program_bench: %s on a private Xvfb with openbox and trayer; %d runs a "
-        "figure, %d s idle\n",
-        program.c_str(), runs, idleSeconds);
+    PrivateEnvironment environment(wayland);
+    std::printf("rs_program_bench: %s %s; %d runs a figure, %d s idle\n", program.c_str(),
+                wayland ? "in this Wayland session, wl-copy copying"
+                        : "on a private Xvfb with openbox and trayer",
+                runs, idleSeconds);
     std::fflush(stdout);
     ProgramRig rig(program, runs, idleSeconds);
-    measureOnX11(rig);
+    const int burstCopies = std::max(1, envNumber("RS_BENCH_BURST", 2000));
+    if (wayland) {
+      measureOnWayland(rig, burstCopies);
+    } else {
+      measureOnX11(rig, burstCopies);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rs_program_bench: %s\n", error.what());
     return 1;

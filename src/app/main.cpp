@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <csignal>
 #include <cstdint>
@@ -27,9 +28,8 @@
 #include "app/platform_backend.h"
 #include "app/wayland_backend.h"
 #include "app/x11_backend.h"
-#include "platform/content/gio_type_descriptions.h"
 #include "platform/content/helper_image_decoder.h"
-#include "platform/content/linux_rich_text.h"
+#include "platform/content/loaded_readers.h"
 #include "platform/log.h"
 #include "platform/posix/syslog_log.h"
 #include "platform/posix/worker_thread.h"
@@ -96,6 +96,12 @@ void onSignal(int) {
 
 // Allocations from this size up get a mapping of their own.
 constexpr int kOwnMappingBytes = 512 * 1024;
+// glibc gives each thread that allocates an arena of its own (up to eight a core), whose freed
+// pages stay resident; the program's few threads share these, which they rarely contend for.
+constexpr int kMallocArenas = 2;
+// Qt's pool, which scales and converts large images, grows to one thread a core, each with its
+// stack and arena; the panel's thumbnails are small, and two threads are as quick for them.
+constexpr int kQtPoolThreads = 2;
 
 std::string environmentVariable(const char* name) {
   const char* value = std::getenv(name);
@@ -142,6 +148,7 @@ int main(int argc, char** argv) {
   // are mapped on their own and go back to the system when their entry leaves the history;
   // glibc's moving threshold would soon serve them from the heap, which keeps its highest level.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  mallopt(M_ARENA_MAX, kMallocArenas);
   SyslogLog log;
   setLogChannel(&log);
   qInstallMessageHandler(logQtMessage);
@@ -252,6 +259,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(RS_APP_ID));
   translations.install();
   QApplication::setQuitOnLastWindowClosed(false);
+  QThreadPool::globalInstance()->setMaxThreadCount(kQtPoolThreads);
   // File icons are looked up by their theme names; desktops without a full theme of their own
   // still have these.
   QIcon::setFallbackThemeName("Adwaita");
@@ -273,8 +281,7 @@ int main(int argc, char** argv) {
   XdgAutostart autostart;
   Settings::useServices(defaults, autostart);
   HelperImageDecoder images;
-  LinuxRichText richText;
-  GioTypeDescriptions types;
+  LoadedReaders readers;
   QtMainQueue queue;
 
   // Images are decoded on a thread of their own; the results come back through its descriptor.
@@ -294,7 +301,7 @@ int main(int argc, char** argv) {
 
   QtScreens screens;
   QtKeyEventMonitor keyEvents;
-  ContentDecoders contentDecoders{images, richText, types};
+  ContentDecoders contentDecoders{images, readers, readers};
   contentDecoders.displayScale = app.devicePixelRatio();  // the densest screen's
   AppDelegate delegate({platform.pasteboard, queue, contentDecoders, decoding, pinnedEntries,
                         storage, platform.layout, platform.hotkeys, platform.input,

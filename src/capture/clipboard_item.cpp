@@ -95,11 +95,14 @@ std::span<const std::uint8_t> withoutTrailingNuls(const Bytes& data) {
   return bytes;
 }
 
-std::optional<std::string> utf8Text(const Representation* representation) {
-  if (representation == nullptr) return std::nullopt;
-  const std::string_view text = representation->data.view();
-  if (!text_preview::isValidUtf8(text)) return std::nullopt;
-  return std::string(text);
+// The representation an item's text is read from as it is, when it has one.
+const Representation* utf8TextRepresentation(const std::vector<Representation>& in) {
+  const Representation* plain = firstWhere(in, isUtf8TextType);
+  if (plain == nullptr) {
+    plain = firstWhere(in, [](std::string_view type) { return type == types::kPlainText; });
+  }
+  if (plain == nullptr || !text_preview::isValidUtf8(plain->data.view())) return nullptr;
+  return plain;
 }
 
 std::vector<std::string> fileUrls(const std::vector<Representation>& in) {
@@ -121,11 +124,9 @@ std::vector<std::string> fileUrls(const std::vector<Representation>& in) {
 }
 
 std::optional<std::string> text(const std::vector<Representation>& in, RichText& richText) {
-  const Representation* plain = firstWhere(in, isUtf8TextType);
-  if (plain == nullptr) {
-    plain = firstWhere(in, [](std::string_view type) { return type == types::kPlainText; });
+  if (const Representation* plain = utf8TextRepresentation(in)) {
+    return std::string(plain->data.view());
   }
-  if (auto decoded = utf8Text(plain)) return decoded;
   if (const Representation* rtf = firstOf(types::kRtf, in)) {
     if (auto decoded = richText.plainTextFromRtf(withoutTrailingNuls(rtf->data))) return decoded;
   }
@@ -177,7 +178,11 @@ std::optional<ClipboardItem> ClipboardItem::capture(PasteboardContent& from, std
       const auto length = static_cast<std::int64_t>(data->size());
       // Too large for what is left; a later, smaller representation may still fit.
       if (length > maxBytes - total) continue;
-      list.push_back({type, std::move(*data)});
+      // Owners offer one text under several types (UTF8_STRING, text/plain, TEXT...): equal
+      // bytes are kept once and shared, so that an entry costs its bytes, not a copy a type.
+      const auto same = std::find_if(list.begin(), list.end(),
+                                     [&](const Representation& r) { return r.data == *data; });
+      list.push_back({type, same != list.end() ? same->data : std::move(*data)});
       total += length;
     }
     // What an item gave before the budget ran out is kept: it is within the budget.
@@ -251,22 +256,29 @@ bool ClipboardItem::awaitsDecoding() const {
   return image != nullptr && !image->thumbnail;
 }
 
-std::string ClipboardItem::searchTextOf(RichText& richText) const {
+search_text::Searchable ClipboardItem::searchTextOf(RichText& richText) const {
   // Text is found by its text, files by their paths (names included), other content by the
   // words its row shows.
-  if (auto text = plainText(richText)) {
-    return search_text::fold(
-        std::string_view(*text).substr(0, std::min(text->size(), search_text::kMaxSearchedBytes)));
+  if (std::holds_alternative<Kind::Text>(kind().value)) {
+    // The same choice as plainText's, sharing the bytes where they are the text.
+    for (const auto& list : representations()) {
+      if (const Representation* plain = utf8TextRepresentation(list)) {
+        return search_text::Searchable(plain->data);
+      }
+      if (auto found = text(list, richText)) return search_text::Searchable(std::move(*found));
+    }
+    return {};
   }
+  if (auto lines = plainText(richText)) return search_text::Searchable(std::move(*lines));
   if (const auto* other = std::get_if<Kind::Other>(&kind().value)) {
-    return search_text::fold(other->description);
+    return search_text::Searchable(other->description);
   }
   return imageSearchText(kind());
 }
 
 std::string ClipboardItem::imageTitle() { return translate("ClipboardItem", "Image"); }
 
-std::string ClipboardItem::imageSearchText(const Kind& kind) {
+search_text::Searchable ClipboardItem::imageSearchText(const Kind& kind) {
   // The row's words: "Image", and its pixel size once decoded ("800 × 600 px").
   std::string words = imageTitle();
   if (const auto* image = std::get_if<Kind::Image>(&kind.value);
@@ -274,7 +286,7 @@ std::string ClipboardItem::imageSearchText(const Kind& kind) {
     words += " " + std::to_string(static_cast<std::int64_t>(image->pixelSize.width)) + " \u00d7 " +
              std::to_string(static_cast<std::int64_t>(image->pixelSize.height)) + " px";
   }
-  return search_text::fold(words);
+  return search_text::Searchable(std::move(words));
 }
 
 ClipboardItem ClipboardItem::withKind(Kind kind) const {

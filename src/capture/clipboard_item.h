@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "capture/search_text.h"
 #include "capture/uuid.h"
 #include "platform/bytes.h"
 #include "platform/content_decoders.h"
@@ -98,9 +99,9 @@ class ClipboardItem {
   const Kind& kind() const { return fields_->kind; }
   std::int64_t byteCount() const { return fields_->byteCount; }
   std::int64_t contentHash() const { return fields_->contentHash; }
-  // What typing in the panel finds the entry by, folded (search_text::fold): made once, when
-  // it is captured.
-  const std::string& searchText() const { return fields_->searchText; }
+  // What typing in the panel finds the entry by: made once, when it is captured; a text entry's
+  // own bytes where they need no folded copy.
+  const search_text::Searchable& searchText() const { return fields_->searchText; }
 
  private:
   struct Fields {
@@ -110,7 +111,7 @@ class ClipboardItem {
     Kind kind;
     std::int64_t byteCount = 0;
     std::int64_t contentHash = 0;
-    std::string searchText;
+    search_text::Searchable searchText;
   };
 
   explicit ClipboardItem(std::shared_ptr<const Fields> fields) : fields_(std::move(fields)) {}
@@ -119,8 +120,8 @@ class ClipboardItem {
   static ClipboardItem make(Representations representations, std::int64_t byteCount, Kind kind,
                             std::chrono::system_clock::time_point date, RichText& richText);
 
-  std::string searchTextOf(RichText& richText) const;
-  static std::string imageSearchText(const Kind& kind);
+  search_text::Searchable searchTextOf(RichText& richText) const;
+  static search_text::Searchable imageSearchText(const Kind& kind);
 
   static std::optional<Bytes> data(std::string_view ofType, const std::vector<Representation>& in);
   static bool mayBeImage(const Representations& of);

@@ -1,12 +1,15 @@
-// SearchText: what typing in the panel finds an entry by. Text is folded once for case and
-// accents ("Café" and "CAFE" both become "cafe", "ß" becomes "ss"), and a filter matches when
-// every one of its words occurs in it, in any order.
+// SearchText: what typing in the panel finds an entry by. Text is folded for case and accents
+// ("Café" and "CAFE" both become "cafe", "ß" becomes "ss"), and a filter matches when every one
+// of its words occurs in it, in any order. Text that folding would change only in the case of
+// ASCII letters is matched where it is, so that most entries cost no copy for searching.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/bytes.h"
 
 namespace ravelstash::search_text {
 
@@ -21,8 +24,40 @@ std::string fold(std::string_view utf8);
 // The filter's words, folded; empty when it holds only whitespace.
 std::vector<std::string> words(std::string_view filter);
 
-// Whether every word occurs in `folded` (a fold() result). No words match everything.
-bool matches(std::string_view folded, const std::vector<std::string>& words);
+// Whether fold(utf8) is `utf8` with its ASCII capitals made small: then `utf8` itself can be
+// matched, ignoring ASCII case. Only the first kMaxSearchedBytes are read.
+bool foldsOnlyAsciiCase(std::string_view utf8);
+
+// Where `word` (folded) first occurs in `text` from `from` on, ASCII letters of `text` matching
+// in either case and every other byte exactly; npos when nowhere. On a fold() result (which has
+// no ASCII capitals) this is an exact search.
+std::size_t findFolded(std::string_view text, std::string_view word, std::size_t from = 0);
+
+// What an entry is found by: its text where folding changes only ASCII case (shared, not
+// copied, when it comes as Bytes), else its folded copy. No text finds only for no words.
+class Searchable {
+ public:
+  Searchable() = default;
+  explicit Searchable(Bytes utf8);
+  explicit Searchable(std::string utf8);
+
+  // Whether every word (folded, as words() gives them) occurs. No words match everything.
+  bool matches(const std::vector<std::string>& words) const;
+
+  // What the words are looked for in: the searched part of the original text, or its fold.
+  std::string_view text() const;
+  // Whether text() is the original, without a copy made for searching.
+  bool inPlace() const { return inPlace_; }
+
+  friend bool operator==(const Searchable& a, const Searchable& b) {
+    return a.inPlace_ == b.inPlace_ && a.text() == b.text();
+  }
+
+ private:
+  Bytes shared_;       // the original, when matched in place from Bytes
+  std::string owned_;  // else the original or its fold
+  bool inPlace_ = false;
+};
 
 // Whether a key's text goes into the filter: valid UTF-8 of one or more characters, none of them
 // a control character (Tab, Return and Escape are keys, not text).

@@ -28,7 +28,9 @@ bool isAsciiBoundary(std::string_view text, std::size_t at) {
 }
 
 bool isWhitespaceOrNewline(UChar32 c) {
-  if ((c >= 0x09 && c <= 0x0d) || c == 0x85) return true;
+  if ((c >= 0x09 && c <= 0x0d) || c == 0x85 || c == ' ') return true;
+  // ASCII needs no look-up in ICU, whose code and tables a text copy then leaves unread.
+  if (c < 0x80) return false;
   const auto type = u_charType(c);
   return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
@@ -44,6 +46,14 @@ struct UTextCloser {
 // false. Returns false when ICU could not be set up.
 template <typename F>
 bool forEachBoundary(std::string_view utf8, F onBoundary) {
+  if (isAscii(utf8)) {
+    // Every ASCII character is one but CR LF, without ICU's break iterator and its rules.
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+      if (!onBoundary(i + 1)) break;
+    }
+    return true;
+  }
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, UTextCloser> text(
       utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));

@@ -97,7 +97,7 @@ std::vector<PanelRow> HistoryPanelController::rowsFor(const std::vector<Clipboar
   const auto words = search_text::words(filter);
   std::vector<PanelRow> rows;
   for (ClipboardItem& entry : HistoryStore::pinnedFirst(entries, pins)) {
-    if (!search_text::matches(entry.searchText(), words)) continue;
+    if (!entry.searchText().matches(words)) continue;
     const bool pinned = std::find(pins.begin(), pins.end(), entry.id()) != pins.end();
     rows.push_back({std::move(entry), pinned});
   }

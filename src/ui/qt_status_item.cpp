@@ -2,8 +2,13 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPixmap>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 
 #include "platform/log.h"
@@ -13,14 +18,61 @@ namespace {
 
 constexpr Logger kLog("menu");
 
-// The installed symbolic icon, which the desktop's theme may recolour to suit its panel; the
-// built-in one when the program runs uninstalled.
-QIcon trayIcon() {
-  return QIcon::fromTheme("io.github.ravelstash.ravelstash-symbolic",
-                          QIcon(":/ravelstash/ravelstash.svg"));
-}
+constexpr const char* kSymbolicName = "io.github.ravelstash.ravelstash-symbolic";
+constexpr int kTraySizes[] = {16, 22, 24, 32, 48, 64};
+
+// Built-in pixmaps under a theme name, which a tray host that draws the icon itself (a
+// StatusNotifier host) looks up in its theme and may recolour to suit its panel.
+class NamedIconEngine : public QIconEngine {
+ public:
+  NamedIconEngine(QIcon pixmaps, QString name)
+      : pixmaps_(std::move(pixmaps)), name_(std::move(name)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    pixmaps_.paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return pixmaps_.pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return pixmaps_.pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return pixmaps_.actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return pixmaps_.availableSizes(mode, state);
+  }
+  QString iconName() override { return name_; }
+  bool isNull() override { return pixmaps_.isNull(); }
+  QIconEngine* clone() const override { return new NamedIconEngine(pixmaps_, name_); }
+
+ private:
+  QIcon pixmaps_;
+  QString name_;
+};
 
 }  // namespace
+
+QIcon QtStatusItem::trayIcon() {
+  // Installed, the symbolic icon under its theme name; uninstalled, the built-in one, which
+  // reads on light and dark panels alike and has no name a theme would know.
+  const bool installed = !QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                 QStringLiteral("icons/hicolor/symbolic/apps/") +
+                                                     kSymbolicName + QStringLiteral(".svg"))
+                              .isEmpty();
+  const QString kind = installed ? QStringLiteral("symbolic") : QStringLiteral("ravelstash");
+  QIcon pixmaps;
+  for (const int size : kTraySizes) {
+    // Read as PNG, said so: asked to recognise the file, Qt loads every image plugin first.
+    QImageReader reader(QStringLiteral(":/ravelstash/tray/%1-%2.png").arg(kind).arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) pixmaps.addPixmap(QPixmap::fromImage(image));
+  }
+  return QIcon(new NamedIconEngine(pixmaps, installed ? QString(kSymbolicName) : QString()));
+}
 
 QtStatusItem::QtStatusItem(StatusItemController& controller)
     : controller_(controller),

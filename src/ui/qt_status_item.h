@@ -7,6 +7,8 @@
 #include "menu/status_item_controller.h"
 #include "settings/observable.h"
 
+#include <QIcon>
+
 class QMenu;
 class QSystemTrayIcon;
 
@@ -18,6 +20,10 @@ class QtStatusItem {
   ~QtStatusItem();
   QtStatusItem(const QtStatusItem&) = delete;
   QtStatusItem& operator=(const QtStatusItem&) = delete;
+
+  // The icon the tray shows: PNGs drawn from the program's SVGs, named for the theme when the
+  // symbolic icon is installed.
+  static QIcon trayIcon();
 
   QMenu& menu() { return *menu_; }
   // Whether the desktop had a tray to show the icon in when the item was made.

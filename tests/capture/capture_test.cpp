@@ -1,7 +1,7 @@
 #include <set>
 
-#include "capture_fixture.h"
 #include "capture/search_text.h"
+#include "capture_fixture.h"
 #include "support/image_fixtures.h"
 
 namespace ravelstash {
@@ -134,6 +134,26 @@ TEST_F(Capture, TargetsNamingTheCopyDoNotCountAsContent) {
             capture({{{"UTF8_STRING", "same"}, {"CLIENT_WINDOW", "4"}}})->contentHash());
 }
 
+// Equal bytes under several types are one buffer; the budget still counts each type.
+TEST_F(Capture, TypesWithEqualBytesShareOneBuffer) {
+  const std::string text(1000, 't');
+  const auto item = capture({{{"UTF8_STRING", text},
+                              {"text/html", "<b>" + text + "</b>"},
+                              {"text/plain;charset=utf-8", text},
+                              {"STRING", text}},
+                             {{"text/plain", text}}});
+  ASSERT_TRUE(item);
+  const auto& first = item->representations()[0];
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_TRUE(first[2].data.sharesBufferWith(first[0].data));
+  EXPECT_TRUE(first[3].data.sharesBufferWith(first[0].data));
+  EXPECT_FALSE(first[1].data.sharesBufferWith(first[0].data));
+  EXPECT_EQ(first[2].data.view(), text);
+  // Another pasteboard item keeps its own.
+  EXPECT_FALSE(item->representations()[1][0].data.sharesBufferWith(first[0].data));
+  EXPECT_EQ(item->byteCount(), static_cast<std::int64_t>(5 * text.size() + 7));
+}
+
 TEST_F(Capture, CopiesShareTheBytes) {
   const auto item = capture({{{"a", std::string(1000, 'x')}}});
   ASSERT_TRUE(item);
@@ -170,7 +190,8 @@ TEST_F(Capture, SearchTextIsTheFoldedTextPathsOrWhatTheRowSays) {
        {{{"text/uri-list", "file:///home/ada/Documents/R%C3%A9sum%C3%A9.pdf\r\n"}}},
        {"resume.pdf", "documents"},
        {"%c3"}},
-      {"an image, by what its row says", {{{"image/png", bytes(fixtures::png(4, 3))}}},
+      {"an image, by what its row says",
+       {{{"image/png", bytes(fixtures::png(4, 3))}}},
        {"image", "4 \u00d7 3", "3 px"},
        {"png", "5"}},
   };
@@ -178,26 +199,26 @@ TEST_F(Capture, SearchTextIsTheFoldedTextPathsOrWhatTheRowSays) {
     const auto item = capture(c.items);
     ASSERT_TRUE(item.has_value()) << c.name;
     for (const char* filter : c.found) {
-      EXPECT_TRUE(search_text::matches(item->searchText(), search_text::words(filter)))
-          << c.name << ": " << filter << " in \"" << item->searchText() << "\"";
+      EXPECT_TRUE(item->searchText().matches(search_text::words(filter)))
+          << c.name << ": " << filter << " in \"" << item->searchText().text() << "\"";
     }
     for (const char* filter : c.notFound) {
-      EXPECT_FALSE(search_text::matches(item->searchText(), search_text::words(filter)))
-          << c.name << ": " << filter << " in \"" << item->searchText() << "\"";
+      EXPECT_FALSE(item->searchText().matches(search_text::words(filter)))
+          << c.name << ": " << filter << " in \"" << item->searchText().text() << "\"";
     }
   }
 }
 
 TEST_F(Capture, ImageDecodedLaterIsFoundByItsSizeFromThen) {
   pasteboard_.setContents({{{"image/png", bytes(fixtures::png(40, 30))}}});
-  const auto pending = ClipboardItem::capture(pasteboard_, 20 << 20, decoders_,
-                                              ClipboardItem::ImageDecoding::later);
+  const auto pending =
+      ClipboardItem::capture(pasteboard_, 20 << 20, decoders_, ClipboardItem::ImageDecoding::later);
   ASSERT_TRUE(pending.has_value());
-  EXPECT_FALSE(search_text::matches(pending->searchText(), search_text::words("40")));
+  EXPECT_FALSE(pending->searchText().matches(search_text::words("40")));
   const ClipboardItem decoded =
       pending->withKind(ClipboardItem::detectKind(pending->representations(), decoders_));
-  EXPECT_TRUE(search_text::matches(decoded.searchText(), search_text::words("image 40 30")))
-      << decoded.searchText();
+  EXPECT_TRUE(decoded.searchText().matches(search_text::words("image 40 30")))
+      << decoded.searchText().text();
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ TEST(TextPreview, PrefixEndsOnACharacterBoundary) {
   EXPECT_EQ(prefix("abc", 0), "");
 }
 
+// ASCII is cut without ICU: where ICU's break iterator cuts the same text with a character
+// beyond ASCII after it.
+TEST(TextPreview, AsciiPrefixEndsWhereIcuWouldEndIt) {
+  for (const std::string text : {"a\r\nb\n\rc", "\r\n\r\n", "\r\r\n\n", "x\r", "\t \x7f\x01z"}) {
+    for (std::int64_t n = 1; n <= characterCount(text); ++n) {
+      EXPECT_EQ(prefix(text, n), prefix(text + "\xc3\xa9", n)) << n << " of " << text;
+    }
+  }
+}
+
 TEST(TextPreview, PreviewOfWhitespaceOnly) {
   EXPECT_EQ(preview(" \n", 300), "(whitespace)");
   EXPECT_EQ(preview("", 300), "(whitespace)");

@@ -25,13 +25,14 @@ class PanelFilterTest : public PanelFixture {
   void typeText(const std::string& text) { EXPECT_TRUE(press(kA, text)); }
 
   // The texts of the rows shown, top to bottom; files, images and other content by what they
-  // are found by.
+  // are found by, folded.
   std::vector<std::string> shown() {
     std::vector<std::string> result;
     for (const PanelRow& row : panel_->viewModel().rows.get()) {
       const auto& first = row.item.representations()[0][0];
-      result.emplace_back(first.type == "UTF8_STRING" ? std::string(first.data.view())
-                                                      : row.item.searchText());
+      result.emplace_back(first.type == "UTF8_STRING"
+                              ? std::string(first.data.view())
+                              : search_text::fold(row.item.searchText().text()));
     }
     return result;
   }

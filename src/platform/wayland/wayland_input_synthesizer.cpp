@@ -51,8 +51,9 @@ int keymapFile(const std::string& text) {
 
 }  // namespace
 
+// Only what typing needs: the compiled keymap, which holds every key of every layout, is
+// dropped once its modifiers are read.
 struct WaylandInputSynthesizer::Keymap {
-  XkbKeymapPtr keymap;
   std::string text;
   std::uint32_t control = 0, shift = 0, alt = 0, super = 0;  // modifier masks
 };
@@ -165,7 +166,6 @@ void WaylandInputSynthesizer::useKeymap(std::string text) {
   next->shift = mask(XKB_MOD_NAME_SHIFT);
   next->alt = mask(XKB_MOD_NAME_ALT);
   next->super = mask(XKB_MOD_NAME_LOGO);
-  next->keymap = std::move(keymap);
   next->text = std::move(text);
   keymap_ = std::move(next);
   if (keyboard_) uploadKeymap();
