@@ -42,6 +42,24 @@ int envNumber(const char* name, int fallback) {
   return value && *value ? std::atoi(value) : fallback;
 }
 
+// Memory and idle, each in a fresh program whose history holds only what they copy; then the
+// burst, and the table.
+void measureMemoryIdleAndBurst(ProgramRig& rig, StartupFigures& startup, IdleFigures& idle,
+                               BurstFigures& burst) {
+  {
+    auto program = rig.start();
+    startup.textMemory(*program);
+  }
+  {
+    auto program = rig.start();
+    startup.memory(*program);
+    idle.measure(*program);
+  }
+  burst.measure();
+  rig.table().print();
+  startup.printFirstLaunch();
+}
+
 // Every figure on one X11 desktop, in one table. The text, panel and large image figures share
 // one program; memory and idle get a fresh one, whose history holds only what they copy.
 void measureOnX11(ProgramRig& rig, int burstCopies) {
@@ -64,18 +82,7 @@ void measureOnX11(ProgramRig& rig, int burstCopies) {
     panel.shortcut(*program);
     capture.largeImage(*program);
   }
-  {
-    auto program = rig.start();
-    startup.textMemory(*program);
-  }
-  {
-    auto program = rig.start();
-    startup.memory(*program);
-    idle.measure(*program);
-  }
-  burst.measure();
-  rig.table().print();
-  startup.printFirstLaunch();
+  measureMemoryIdleAndBurst(rig, startup, idle, burst);
 }
 
 // The figures that need no X: launch, memory, idle and the burst, copied with wl-copy.
@@ -88,18 +95,7 @@ void measureOnWayland(ProgramRig& rig, int burstCopies) {
 
   reference.measure();
   startup.launches();
-  {
-    auto program = rig.start();
-    startup.textMemory(*program);
-  }
-  {
-    auto program = rig.start();
-    startup.memory(*program);
-    idle.measure(*program);
-  }
-  burst.measure();
-  rig.table().print();
-  startup.printFirstLaunch();
+  measureMemoryIdleAndBurst(rig, startup, idle, burst);
 }
 
 }  // namespace
