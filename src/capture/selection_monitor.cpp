@@ -22,10 +22,8 @@ constexpr Logger kLog("monitor");
 constexpr Seconds kPollInterval{0.5};
 constexpr Seconds kPollTolerance{0.2};
 
-// Text names of X11 that say nothing of a MIME type, beside the documented ones.
-constexpr std::array<std::string_view, 7> kTextTargets = {
-    "UTF8_STRING", "STRING",     "TEXT", "COMPOUND_TEXT", "public.utf8-plain-text",
-    "public.rtf",  "public.html"};
+// X11's generic text targets, which the program's own type lists leave out.
+constexpr std::array<std::string_view, 2> kX11TextTargets = {"TEXT", "COMPOUND_TEXT"};
 
 template <typename List>
 bool contains(const List& list, std::string_view value) {
@@ -38,8 +36,9 @@ bool isPictureOrFiles(std::string_view type) {
 }
 
 bool isTextType(std::string_view type) {
-  return type.starts_with("text/") || contains(kTextTargets, type) ||
-         contains(pasteboard_types::kRtf, type);
+  return type.starts_with("text/") || contains(pasteboard_types::kUtf8Text, type) ||
+         type == pasteboard_types::kLatin1Text || contains(pasteboard_types::kRtf, type) ||
+         contains(pasteboard_types::kHtml, type) || contains(kX11TextTargets, type);
 }
 
 // Every text type of `content`, byte for byte, as one entry; empty when the content is not text:

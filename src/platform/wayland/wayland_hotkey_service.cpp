@@ -98,12 +98,12 @@ std::variant<std::unique_ptr<HotkeyHandle>, std::int32_t> WaylandHotkeyService::
     }
     if (!line.empty()) return kStatusUnsupported;
   }
-  if (logged_.empty()) {
+  if (!toldToBind_) {
     kLogger.error(
         "This Wayland desktop lets no program have a shortcut of its own: bind the command "
         "'ravelstash --toggle' to a key in the compositor's keyboard settings to show the "
         "history");
-    logged_ = "-";
+    toldToBind_ = true;
   }
   return kStatusUnsupported;
 }

@@ -52,7 +52,8 @@ class WaylandHotkeyService : public HotkeyService {
  private:
   KeyNames keyNames_;  // set on labwc only
   std::string toggleCommand_;
-  std::string logged_;  // the last line logged, so that each is logged once
+  std::string logged_;       // the last rc.xml line logged, so that each is logged once
+  bool toldToBind_ = false;  // the sentence for other compositors, logged once
 };
 
 }  // namespace ravelstash
