@@ -86,6 +86,14 @@ std::optional<Bytes> readThroughPipe(const std::function<void(int writeEnd)>& as
   }
   // A newer selection leaves the old offer without an owner, whose read ends empty at once.
   if (!stillCurrent()) return std::nullopt;
+  // Spare room would live as long as the entry (a 6-byte text would keep 256 KiB): shrinking a
+  // mapping costs no copy.
+  if (size > 0 && size < capacity) {
+    if (auto* fitted = static_cast<std::uint8_t*>(std::realloc(buffer.get(), size))) {
+      [[maybe_unused]] auto* old = buffer.release();
+      buffer.reset(fitted);
+    }
+  }
   return Bytes(std::move(buffer), size);
 }
 
