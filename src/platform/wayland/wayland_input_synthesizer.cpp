@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "fake-input-client-protocol.h"
@@ -52,9 +53,9 @@ int keymapFile(const std::string& text) {
 }  // namespace
 
 // Only what typing needs: the compiled keymap, which holds every key of every layout, is
-// dropped once its modifiers are read.
+// dropped once its modifiers are read, and the text once the compositor has it.
 struct WaylandInputSynthesizer::Keymap {
-  std::string text;
+  std::string text;                                          // still to upload
   std::uint32_t control = 0, shift = 0, alt = 0, super = 0;  // modifier masks
 };
 
@@ -143,6 +144,12 @@ WaylandInputSynthesizer::~WaylandInputSynthesizer() {
 }
 
 void WaylandInputSynthesizer::useKeymap(std::string text) {
+  // The seat reports our own keymap back once the virtual keyboard is in use: nothing to do.
+  const std::size_t digest = std::hash<std::string>{}(text);
+  if (keymap_ && digest == keymapDigest_) {
+    if (keyboard_) uploadKeymap();  // one that could not be passed before
+    return;
+  }
   const XkbContextPtr context{xkb_context_new(XKB_CONTEXT_NO_FLAGS)};
   if (!context) return;
   XkbKeymapPtr keymap{xkb_keymap_new_from_string(
@@ -168,12 +175,12 @@ void WaylandInputSynthesizer::useKeymap(std::string text) {
   next->super = mask(XKB_MOD_NAME_LOGO);
   next->text = std::move(text);
   keymap_ = std::move(next);
+  keymapDigest_ = digest;
   if (keyboard_) uploadKeymap();
 }
 
 void WaylandInputSynthesizer::uploadKeymap() {
-  // The seat reports our own keymap back once the virtual keyboard is in use: sent once only.
-  if (keymap_->text == uploaded_) return;
+  if (keymap_->text.empty()) return;  // the compositor has it
   const int fd = keymapFile(keymap_->text);
   if (fd < 0) {
     kLogger.error(std::string("Cannot pass the keyboard map to the compositor: ") +
@@ -183,7 +190,8 @@ void WaylandInputSynthesizer::uploadKeymap() {
   zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                  static_cast<std::uint32_t>(keymap_->text.size() + 1));
   close(fd);
-  uploaded_ = keymap_->text;
+  std::string().swap(keymap_->text);
+  uploaded_ = true;
 }
 
 bool WaylandInputSynthesizer::isTrusted() {
@@ -202,7 +210,7 @@ bool WaylandInputSynthesizer::postKeyStroke(std::uint16_t keyCode, std::uint32_t
 
 bool WaylandInputSynthesizer::strokeWithVirtualKeyboard(std::uint16_t evdev,
                                                         std::uint32_t modifierFlags) {
-  if (uploaded_.empty()) return false;
+  if (!uploaded_) return false;
   std::uint32_t mods = 0;
   if (modifierFlags & modifier_flags::kCommand) mods |= keymap_->control;
   if (modifierFlags & modifier_flags::kShift) mods |= keymap_->shift;

@@ -3,6 +3,7 @@
 // that is what the compositor offers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,7 +71,8 @@ class WaylandInputSynthesizer : public InputSynthesizer {
   bool onKWin_ = false;                  // which grants fake input to the installed program only
   wl_keyboard* seatKeyboard_ = nullptr;  // tells us the user's keymap
   std::unique_ptr<Keymap> keymap_;
-  std::string uploaded_;  // the keymap text the virtual keyboard has
+  std::size_t keymapDigest_ = 0;  // of keymap_'s text, which is dropped once uploaded
+  bool uploaded_ = false;         // the virtual keyboard has a keymap
 };
 
 }  // namespace ravelstash

@@ -4,6 +4,7 @@
 #include <wayland-client.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/log.h"
 #include "platform/wayland/keymap_file.h"
@@ -92,8 +93,9 @@ void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::ui
                   "; key names keep the previous layout");
     return;
   }
-  std::string text = std::move(*keymapFile.text);
-  if (groupOnly_ && text == keymapText_) return;
+  const std::string& text = *keymapFile.text;
+  const std::size_t digest = std::hash<std::string>{}(text);
+  if (groupOnly_ && digest == keymapDigest_) return;
   XkbKeymapPtr keymap{xkb_keymap_new_from_buffer(context_.get(), text.data(), text.size(),
                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
                                                  XKB_KEYMAP_COMPILE_NO_FLAGS)};
@@ -111,7 +113,7 @@ void WaylandKeyboardLayout::keymapReceived(std::uint32_t format, int fd, std::ui
     return;
   }
   groupOnly_ = std::move(state);
-  keymapText_ = std::move(text);
+  keymapDigest_ = digest;
   if (group_ >= xkb_keymap_num_layouts(keymap.get())) group_ = 0;
   xkb_state_update_mask(groupOnly_.get(), 0, 0, 0, 0, 0, group_);
   missingLogged_ = false;

@@ -2,6 +2,7 @@
 // keyboard.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,9 +43,9 @@ class WaylandKeyboardLayout : public KeyboardLayout {
   wl_keyboard* keyboard_ = nullptr;
   XkbContextPtr context_;
   XkbStatePtr groupOnly_;  // the keymap with the current group and nothing else set
-  // The text it was compiled from: sway sends the keymap again whenever another keyboard types,
-  // the program's own virtual keyboard included.
-  std::string keymapText_;
+  // A digest of the text it was compiled from: sway sends the keymap again whenever another
+  // keyboard types, the program's own virtual keyboard included. The text itself is not kept.
+  std::size_t keymapDigest_ = 0;
   std::uint32_t group_ = 0;
   bool missingLogged_ = false;  // one line for a seat without a keyboard, not one per key
 };
