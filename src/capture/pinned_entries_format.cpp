@@ -1,5 +1,7 @@
 #include "capture/pinned_entries_format.h"
 
+// Only the few functions used are compiled in, instead of loading the whole library.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <array>
