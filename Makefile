@@ -85,7 +85,7 @@ run: deps
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVELSTASH_TESTS=OFF \
-	  -DRAVELSTASH_BENCH=ON >/dev/null
+	  -DRAVELSTASH_BENCH=ON -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) --target rs_bench rs_x11_bench rs_program_bench
 	@$(BENCH_BUILD)/bench/rs_bench $(BENCH_ARGS)
 	@$(BENCH_BUILD)/bench/x11/rs_x11_bench $(BENCH_ARGS)
