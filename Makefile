@@ -91,3 +91,9 @@ bench: deps
 	@$(BENCH_BUILD)/bench/x11/rs_x11_bench $(BENCH_ARGS)
 	@$(BENCH_BUILD)/bench/x11/rs_program_bench $(RAVELSTASH)
 	@scripts/headless-sway $(BENCH_BUILD)/bench/x11/rs_program_bench --wayland $(RAVELSTASH)
+	@# The extension made for the bench's own program answers that one only.
+	@if command -v gnome-shell >/dev/null; then \
+	  scripts/headless-gnome \
+	    --extension $(BENCH_BUILD)/bench/x11/gnome-extension/ravelstash@ravelstash.github.io -- \
+	    $(BENCH_BUILD)/bench/x11/rs_program_bench --gnome; \
+	else echo "bench: no GNOME Shell here, so no figures under it"; fi

@@ -10,7 +10,9 @@
 
 namespace ravelstash::bench {
 
-PrivateEnvironment::PrivateEnvironment(bool wayland) {
+PrivateEnvironment::PrivateEnvironment(BenchDesktop desktop) {
+  const bool wayland = desktop != BenchDesktop::x11;
+  const bool gnome = desktop == BenchDesktop::gnome;
   // The compositor's socket by its full path, as the runtime folder becomes the run's own.
   std::string waylandSocket;
   if (const char* name = std::getenv("WAYLAND_DISPLAY"); wayland && name && *name) {
@@ -29,11 +31,17 @@ PrivateEnvironment::PrivateEnvironment(bool wayland) {
   setenv("HOME", root_.c_str(), 1);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root_ / "no-bus").string()).c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");
   unsetenv("QT_QPA_PLATFORMTHEME");
-  unsetenv("XAUTHORITY");
+  if (gnome) {
+    // The shell's own private bus, and its Xwayland, where the copies are made.
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+  } else {
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root_ / "no-bus").string()).c_str(), 1);
+    unsetenv("XAUTHORITY");
+  }
   if (!waylandSocket.empty()) {
     setenv("WAYLAND_DISPLAY", waylandSocket.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "wayland", 1);

@@ -9,6 +9,9 @@
 //                                                      built here)
 //   --wayland: in the Wayland session it runs in (scripts/headless-sway), with wl-copy as the
 //   other programs: launch to first capture, memory, idle and the burst
+//   --gnome: the same in the GNOME Shell session it runs in (scripts/headless-gnome, with the
+//   extension made for the program measured: bench/x11/gnome-extension), copied by an X11
+//   owner through the shell's Xwayland
 //   RS_BENCH_IDLE_SECONDS=N  the idle window (60 s by default)
 //   RS_BENCH_RUNS=N          repetitions of each timed figure (5 by default)
 //   RS_BENCH_BURST=N         copies in the burst (2,000 by default)
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "bare_requestor.h"
@@ -85,9 +89,9 @@ void measureOnX11(ProgramRig& rig, int burstCopies) {
   measureMemoryIdleAndBurst(rig, startup, idle, burst);
 }
 
-// The figures that need no X: launch, memory, idle and the burst, copied with wl-copy.
-void measureOnWayland(ProgramRig& rig, int burstCopies) {
-  WlCopySource source;
+// The figures that need no panel or X11 transfer of our own: launch, memory, idle and the burst,
+// copied by `source`.
+void measureOnWayland(ProgramRig& rig, ClipboardSource& source, int burstCopies) {
   ReferenceTray reference(rig);
   StartupFigures startup(rig, reference, source);
   IdleFigures idle(rig, reference);
@@ -105,10 +109,12 @@ int main(int argc, char** argv) {
   using namespace ravelstash::bench;
   std::string program = RS_PROGRAM_PATH;
   if (const char* chosen = std::getenv("RAVELSTASH"); chosen && *chosen) program = chosen;
-  bool wayland = false;
+  BenchDesktop desktop = BenchDesktop::x11;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--wayland") {
-      wayland = true;
+      desktop = BenchDesktop::wayland;
+    } else if (std::string(argv[i]) == "--gnome") {
+      desktop = BenchDesktop::gnome;
     } else {
       program = argv[i];
     }
@@ -117,18 +123,26 @@ int main(int argc, char** argv) {
   const int idleSeconds = std::max(1, envNumber("RS_BENCH_IDLE_SECONDS", 60));
   signal(SIGPIPE, SIG_IGN);
   try {
-    PrivateEnvironment environment(wayland);
+    PrivateEnvironment environment(desktop);
+    const char* where[] = {"on a private Xvfb with openbox and trayer",
+                           "in this Wayland session, wl-copy copying",
+                           "in this GNOME Shell session, an X11 owner copying through Xwayland"};
     std::printf("rs_program_bench: %s %s; %d runs a figure, %d s idle\n", program.c_str(),
-                wayland ? "in this Wayland session, wl-copy copying"
-                        : "on a private Xvfb with openbox and trayer",
-                runs, idleSeconds);
+                where[static_cast<int>(desktop)], runs, idleSeconds);
     std::fflush(stdout);
     ProgramRig rig(program, runs, idleSeconds);
     const int burstCopies = std::max(1, envNumber("RS_BENCH_BURST", 2000));
-    if (wayland) {
-      measureOnWayland(rig, burstCopies);
-    } else {
+    if (desktop == BenchDesktop::x11) {
       measureOnX11(rig, burstCopies);
+    } else if (desktop == BenchDesktop::wayland) {
+      WlCopySource source;
+      measureOnWayland(rig, source, burstCopies);
+    } else {
+      // The shell's Xwayland, whose clipboard the shell shares with its Wayland clients.
+      const char* display = std::getenv("DISPLAY");
+      if (!display || !*display) throw std::runtime_error("this GNOME Shell runs no Xwayland");
+      ClipboardOwner owner(display);
+      measureOnWayland(rig, owner, burstCopies);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rs_program_bench: %s\n", error.what());
