@@ -1,11 +1,11 @@
 #include "ui/qt_panel_window.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 #include "ui/accessibility.h"
@@ -50,6 +50,14 @@ QtPanelWindow::QtPanelWindow(const PanelContent& content, PanelWindowDelegate& d
   // A fixed size, not just a size: Wayland compositors place the panel themselves, and a
   // tiling one such as sway floats a window that cannot be resized instead of tiling it.
   setFixedSize(static_cast<int>(kWidth), static_cast<int>(kInitialHeight));
+  // Losing the keyboard to any other window closes the panel; a hidden panel has nothing to
+  // lose, and its own context menu takes it only for a moment.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+    if (focus != nullptr && focus->type() == Qt::Popup) return;
+    if (focus != windowHandle() && QWidget::isVisible() && delegate_ != nullptr) {
+      delegate_->windowDidResignKey();
+    }
+  });
 }
 
 QtPanelWindow::~QtPanelWindow() { delegate_ = nullptr; }
@@ -62,7 +70,13 @@ HistoryView& QtPanelWindow::view() {
   return *view_;
 }
 
-bool QtPanelWindow::isKeyWindow() { return isActiveWindow(); }
+// By the window system's keyboard focus as Qt's windows follow it, not by the widgets' active
+// window: Qt counts a window it hid as focused for a moment longer (400 ms on X11), and one
+// shown again within it has the keyboard but never becomes the active window.
+bool QtPanelWindow::isKeyWindow() {
+  return QWidget::isVisible() && windowHandle() != nullptr &&
+         QGuiApplication::focusWindow() == windowHandle();
+}
 
 Rect QtPanelWindow::frame() { return QtScreens::fromQt(frameGeometry(), primaryGeometry()); }
 
@@ -111,16 +125,6 @@ void QtPanelWindow::showWithItsOwnAppId() {
 void QtPanelWindow::orderOut() { hide(); }
 
 double QtPanelWindow::fittingHeight() { return view().fittingHeight(); }
-
-void QtPanelWindow::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  // Losing the keyboard to any other window closes the panel; a hidden panel has nothing to
-  // lose.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && QWidget::isVisible() &&
-      delegate_ != nullptr) {
-    delegate_->windowDidResignKey();
-  }
-}
 
 void QtPanelWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -39,7 +39,6 @@ class QtPanelWindow : public QWidget, public PanelWindow {
   HistoryView& view();
 
  protected:
-  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -213,6 +213,46 @@ TEST_F(ChoosingTest, EscapeClosesThePanelAndLeavesTheClipboardAlone) {
       << "the window in front gets the keyboard back";
 }
 
+// Opened again the moment it closed, while Qt still counts the hidden panel as focused: it takes
+// its keys, and closes when another window takes the keyboard.
+TEST_F(ChoosingTest, PanelOpenedAgainAtOnceTakesItsKeysAndClosesOnLosingThem) {
+  ChildProcess program = startProgram();
+  copy(program, {"one", "two"});
+  for (int opening = 1; opening <= 4; ++opening) {
+    openPanel();
+    ASSERT_EQ(run("xdotool key Escape"), 0);
+    ASSERT_TRUE(panelCloses()) << "opening " << opening;
+  }
+  openPanel();
+  ASSERT_EQ(run("xdotool windowactivate --sync " + std::to_string(editor_)), 0);
+  EXPECT_TRUE(panelCloses());
+}
+
+// A row's context menu takes the keyboard for a moment: the panel stays, the menu's Escape
+// closes the menu, the next the panel.
+TEST_F(ChoosingTest, ContextMenuKeepsThePanelOpenAndEscapeClosesTheMenuFirst) {
+  ChildProcess program = startProgram();
+  copy(program, {"one"});
+  ASSERT_EQ(run("xdotool mousemove 400 400"), 0);
+  openPanel();
+  auto geometry = panelGeometry();
+  // Below the heading, on the one row.
+  ASSERT_EQ(run("xdotool mousemove " + std::to_string(geometry["X"] + 100) + " " +
+                std::to_string(geometry["Y"] + 70) + " click 3"),
+            0);
+  const auto windows = [] {
+    ChildProcess search({"sh", "-c", "xdotool search --onlyvisible --class ravelstash | wc -l"});
+    waitUntil([&] { return !search.readAvailable(); });
+    return std::atoi(search.output().c_str());
+  };
+  ASSERT_TRUE(waitUntil([&] { return windows() == 2; })) << "the menu beside the panel";
+  ASSERT_EQ(run("xdotool key Escape"), 0);
+  ASSERT_TRUE(waitUntil([&] { return windows() == 1; }));
+  EXPECT_TRUE(visibleWindow("Clipboard History"));
+  ASSERT_EQ(run("xdotool key Escape"), 0);
+  EXPECT_TRUE(panelCloses());
+}
+
 // A keyboard whose keymap puts Return and Escape on each other's keys, as a virtual keyboard's
 // may: the panel acts on what the keys mean, not where they sit.
 TEST_F(ChoosingTest, PanelKeysDoWhatTheKeymapSays) {
