@@ -29,9 +29,6 @@ constexpr auto kCaptureInProgress = 100ms;
 }  // namespace
 
 std::optional<double> PanelFigures::openPanel(const std::string& what) {
-  // A person opens the panel again a moment after closing it, not within milliseconds: one
-  // reopened that soon on X11 has the focus yet misses Escape.
-  std::this_thread::sleep_for(kReaction);
   watcher_.discardEvents();
   const auto pressed = watcher_.press({kControlL, kSuperL, kV});
   const auto mapped = watcher_.waitForMapped(kPanelWait);
