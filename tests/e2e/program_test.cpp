@@ -157,10 +157,20 @@ TEST_F(DesktopTest, TrayIconOpensTheHistoryAndItsMenuTheSettings) {
   ASSERT_TRUE(waitUntil([] {
     return run("test $(xdotool search --onlyvisible --classname '^ravelstash$' | wc -l) = 1") == 0;
   }));
-  ASSERT_EQ(run("xdotool mousemove --window " + icon + " 8 8 click 3"), 0);
-  ASSERT_TRUE(waitUntil([] {
+  // On a loaded machine a right click on the docked icon is now and then lost (about 1 run in
+  // 40 with every core busy, whatever the program does with it): clicked once more after 5 s.
+  const auto menuShown = [] {
     return run("test $(xdotool search --onlyvisible --classname '^ravelstash$' | wc -l) = 2") == 0;
-  })) << "the menu opens";
+  };
+  bool menuOpened = false;
+  for (int click = 0; click < 2 && !menuOpened; ++click) {
+    ASSERT_EQ(run("xdotool mousemove --window " + icon + " 8 8 click 3"), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!(menuOpened = menuShown()) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  ASSERT_TRUE(menuOpened) << "the menu opens";
   ASSERT_EQ(run("xdotool key Down Down Down Return"), 0);
   EXPECT_TRUE(waitUntil([] { return visibleWindow("Ravelstash Settings"); }));
 }
